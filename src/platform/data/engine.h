@@ -1,0 +1,57 @@
+#pragma once
+// What a database engine must do for the layer. The embedded SQLite engine is
+// one implementation, ODBC another, and tests plug in engines that fail on
+// command. Every failure is a DbError carrying a catalogue text.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/connectionstring.h"
+#include "platform/data/resultset.h"
+
+namespace data {
+
+enum class ParamType { VarChar, Integer };
+enum class ParamDirection { Input, Output, InputOutput };
+
+struct Parameter {
+    std::string name;
+    ParamType type = ParamType::VarChar;
+    ParamDirection direction = ParamDirection::Input;
+    int size = 0;  // declared size; longer input values are still sent whole
+    // The value: text (code page 936) for VarChar, number for Integer;
+    // nullopt is NULL. Outputs are filled by the engine.
+    std::optional<std::string> text;
+    std::optional<std::int32_t> number;
+};
+
+class Engine {
+public:
+    virtual ~Engine() = default;
+    virtual void open() = 0;            // throws DbError
+    virtual void close() noexcept = 0;  // idempotent
+    virtual bool isOpen() const = 0;
+    // Whether the open connection still answers (false when closed or dead).
+    virtual bool alive() = 0;
+    // Runs a statement that returns rows. Statement text is code page 936.
+    virtual ResultSet query(std::string_view sql) = 0;
+    // Runs a statement without rows; returns the rows affected (-1 if unknown).
+    virtual std::int64_t execute(std::string_view sql) = 0;
+    // Calls a stored procedure (name as given, e.g. "GetTiMaxNo;1"), binding
+    // `params` by position and filling their outputs.
+    virtual void callProcedure(std::string_view name, std::vector<Parameter>& params) = 0;
+};
+
+// Makes the engine for a parsed connection string (not yet opened).
+// Throws DbError when the string names no usable engine.
+using EngineFactory = std::function<std::unique_ptr<Engine>(const ConnectionString&)>;
+
+// Chooses by Data Source: "sqlite:PATH" (relative to the executable's folder,
+// ",PORT" ignored) -> embedded engine; anything else -> server engines.
+EngineFactory defaultEngineFactory();
+
+}  // namespace data

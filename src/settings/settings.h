@@ -1,0 +1,41 @@
+#pragma once
+// The option file (Config/<file> beside the executable) and the server
+// settings with the connection string built from them. Texts are code page 936.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace data {
+class Connection;
+}
+
+namespace settings {
+
+// Reads a boolean option. Empty section or key -> false. Missing file, section,
+// key or a value that is not an integer -> `defaultValue`. Never throws.
+bool ReadConfigBool(std::string_view fileName, std::string_view section, std::string_view key,
+                    bool defaultValue);
+
+// Writes "1"/"0". Empty section or key -> does nothing. Creates the Config
+// folder when missing. Throws platform::IoError when the folder cannot be
+// created, WriteFailed ("Unable to write to <path>") when the file cannot be
+// written.
+void WriteConfigBool(std::string_view fileName, std::string_view section, std::string_view key,
+                     bool value);
+
+class WriteFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Unscrambles a stored value (each byte xor 0x11); the result ends at the first
+// byte that comes out as zero. Inputs longer than 9000 bytes are cut to 9000.
+void DecodeCfgValue(std::string_view stored, std::string& plain);
+
+// Reads <exe dir>/<fileName>, composes the connection string, stores it in
+// `composed` on every path, and applies it to `connection` unless the reuse
+// test holds. A failure to apply shows the "数据库连接错误!" box; never throws.
+void SetADOConString(data::Connection& connection, std::string_view fileName,
+                     std::string& composed);
+
+}  // namespace settings
