@@ -36,10 +36,13 @@ std::size_t charLength(std::string_view bytes, std::size_t i);
 // the second byte of a double-byte character; npos when none.
 std::size_t find(std::string_view hay, std::string_view needle, std::size_t from = 0);
 
-// Comparison and upper-casing without regard to case, by the user's locale for
-// the characters that have case; double-byte characters compare as bytes
-// unless they have case.
+// Comparison and case mapping by the user's locale for the characters that
+// have case; double-byte characters compare as bytes unless they have case.
+// Mapping keeps the byte length: a character whose partner is not in the code
+// page (or is longer or shorter) stays as it is. compareNoCase returns -1, 0 or
+// 1 by the bytes of the upper-case forms.
 std::string upper(std::string_view cp936);
+std::string lower(std::string_view cp936);
 bool equalsNoCase(std::string_view a, std::string_view b);
 int compareNoCase(std::string_view a, std::string_view b);
 
@@ -51,7 +54,7 @@ std::string quoted(std::string_view s);
 // "%d" the next integer; "%%" is a percent sign. Throws std::invalid_argument
 // when placeholders and arguments do not match in number or kind.
 class FormatArg {
-public:
+  public:
     FormatArg(std::string_view s) : isText_(true), text_(s) {}
     FormatArg(const std::string& s) : isText_(true), text_(s) {}
     FormatArg(const char* s) : isText_(true), text_(s) {}
@@ -61,7 +64,7 @@ public:
     std::string_view textValue() const { return text_; }
     long long numberValue() const { return number_; }
 
-private:
+  private:
     bool isText_;
     std::string_view text_;
     long long number_ = 0;
