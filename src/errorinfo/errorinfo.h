@@ -1,0 +1,21 @@
+#pragma once
+// The entry of the error-dialog library (libErrorInfo.so). The program loads
+// the library at run time and looks the entry up by name, so this header only
+// documents the call; nothing links against the library.
+#include <cstdint>
+
+extern "C" {
+
+// Presents `title` and `message` (zero-terminated, code page 936; a carriage
+// return in the message breaks a line) to the user and returns when done.
+// With a visible display (a QApplication on a platform other than offscreen or
+// minimal) that is a modal dialog. Otherwise both go to standard error as
+// UTF-8: "title: message" and a line feed, every carriage return of the
+// message (alone or before a line feed) turned into a line break, so the lines
+// read as the dialog would show them. `level` and `flag` are accepted and not
+// used. Null texts count as empty. Never throws.
+void AddErrorMsgDlg(const char* title, const char* message, std::int32_t level, std::int32_t flag);
+
+// The type the program looks the entry up as.
+using AddErrorMsgDlgFn = void (*)(const char*, const char*, std::int32_t, std::int32_t);
+}
