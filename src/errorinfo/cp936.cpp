@@ -55,15 +55,15 @@ std::string cp936ToUtf8(std::string_view cp936) {
     return out;
 }
 
-std::string carriageReturnsToLineFeeds(std::string_view text) {
+std::string replaceLineBreaks(std::string_view text, char replacement) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
+        if (text[i] != '\r' && text[i] != '\n') {
             out += text[i];
         } else {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += replacement;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         }
     }
     return out;

@@ -11,7 +11,7 @@ namespace errorinfo {
 // except std::bad_alloc.
 std::string cp936ToUtf8(std::string_view cp936);
 
-// Every carriage return (alone or followed by a line feed) becomes one line feed.
-std::string carriageReturnsToLineFeeds(std::string_view text);
+// Every line break (CR, LF or CR LF) becomes `replacement`.
+std::string replaceLineBreaks(std::string_view text, char replacement);
 
 }  // namespace errorinfo

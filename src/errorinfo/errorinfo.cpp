@@ -19,18 +19,18 @@ bool visibleDisplay() {
 }
 
 void writeToStandardError(const std::string& title, const std::string& message) {
-    const std::string line =
-        errorinfo::cp936ToUtf8(title) + ": " +
-        errorinfo::carriageReturnsToLineFeeds(errorinfo::cp936ToUtf8(message)) + "\n";
+    const std::string line = errorinfo::cp936ToUtf8(title) + ": " +
+                             errorinfo::replaceLineBreaks(errorinfo::cp936ToUtf8(message), ' ') +
+                             "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
 void showDialog(const std::string& title, const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(errorinfo::cp936ToUtf8(title)),
-                    QString::fromStdString(
-                        errorinfo::carriageReturnsToLineFeeds(errorinfo::cp936ToUtf8(message))),
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(
+        QMessageBox::Critical, QString::fromStdString(errorinfo::cp936ToUtf8(title)),
+        QString::fromStdString(errorinfo::replaceLineBreaks(errorinfo::cp936ToUtf8(message), '\n')),
+        QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();

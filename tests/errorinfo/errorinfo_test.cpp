@@ -45,8 +45,8 @@ TEST(ErrorInfoLibrary, HeadlessWritesTitleAndMessageAsUtf8) {
         // "执行过程出现以下错误:" / "连接失败" in code page 936.
         {"\xD6\xB4\xD0\xD0\xB9\xFD\xB3\xCC\xB3\xF6\xCF\xD6\xD2\xD4\xCF\xC2\xB4\xED\xCE\xF3:",
          "\xC1\xAC\xBD\xD3\xCA\xA7\xB0\xDC", "执行过程出现以下错误:: 连接失败\n"},
-        // Carriage returns (alone or before a line feed) break lines.
-        {"T", "a\rb\r\nc\r", "T: a\nb\nc\n\n"},
+        // One line per error: every line break becomes a blank.
+        {"T", "a\rb\r\nc\nd\r", "T: a b c d \n"},
         // Bytes that are not code page 936 are marked, not dropped.
         {"T", "x\xFFy\x81", "T: x\xEF\xBF\xBDy\xEF\xBF\xBD\n"},
         {"", "", ": \n"},
