@@ -1,0 +1,122 @@
+#include "app/core/listfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <unordered_set>
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace app {
+
+namespace {
+
+constexpr char kEndOfText = '\x1A';
+constexpr int kMaxFields = 1001;
+
+// Closes the descriptor on every path.
+class FileHandle {
+  public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Collects lines into the list, keeping the first spelling of each line that
+// differs from the others only in letter case. The upper-cased keys make the
+// lookup constant-time, so long files stay linear.
+class DistinctLines {
+  public:
+    explicit DistinctLines(std::vector<std::string>& list) : list_(list) {}
+
+    void add(std::string line) {
+        if (seen_.insert(text::upper(line)).second) list_.push_back(std::move(line));
+    }
+
+  private:
+    std::vector<std::string>& list_;
+    std::unordered_set<std::string> seen_;
+};
+
+}  // namespace
+
+void LoadFileToList(std::string_view fileName, std::vector<std::string>& list) {
+    const std::string path = platform::executableDir() + std::string(fileName);
+    if (!platform::fileExists(path)) return;
+    list.clear();
+
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) throw platform::IoError(platform::IoError::codeFromErrno(errno));
+
+    // Every CR is dropped: before a LF the LF ends the line anyway, and a lone
+    // CR is not a line end. A line is pending once any byte of it was read.
+    DistinctLines lines(list);
+    std::string line;
+    bool linePending = false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw platform::IoError(platform::IoError::codeFromErrno(errno));
+        }
+        if (got == 0) break;
+        const char* run = buffer;  // bytes not yet copied into `line`
+        const char* const end = buffer + got;
+        for (const char* p = buffer; p != end; ++p) {
+            const char c = *p;
+            if (c != '\n' && c != '\r' && c != kEndOfText) continue;
+            line.append(run, p);
+            run = p + 1;
+            if (c == kEndOfText) {
+                if (linePending || !line.empty()) lines.add(std::move(line));
+                return;
+            }
+            if (c == '\r') {
+                linePending = true;
+                continue;
+            }
+            lines.add(std::move(line));
+            line.clear();
+            linePending = false;
+        }
+        if (run != end) {
+            line.append(run, end);
+            linePending = true;
+        }
+    }
+    if (linePending) lines.add(std::move(line));
+}
+
+int SplitStr(std::string_view text, char delimiter, std::vector<std::string>& list) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+    if (first == last) return 0;
+
+    list.clear();
+    const std::string needle(1, delimiter);
+    std::string_view rest = text;
+    for (int n = 0; !rest.empty() && n < kMaxFields; ++n) {
+        const std::size_t at = text::find(rest, needle);
+        if (at == std::string_view::npos) {
+            list.emplace_back(rest);
+            break;
+        }
+        list.emplace_back(rest.substr(0, at));
+        rest.remove_prefix(at + 1);
+    }
+    return static_cast<int>(list.size());
+}
+
+}  // namespace app
