@@ -1,0 +1,39 @@
+#pragma once
+// Shared pieces of the Qt platform tests: one application object for the
+// whole test program, and a message-box service that records every box.
+#include <vector>
+
+#include "platform/messagebox.h"
+#include "platform/ui/application.h"
+
+namespace uitesting {
+
+// The process's application object, made on first use with the arguments
+// "auto" and "图号" (UTF-8, as a shell passes them) and kept to the end.
+inline ui::Application& application() {
+    static int argc = 3;
+    static char arg0[] = "platform_ui_tests";
+    static char arg1[] = "auto";
+    static char arg2[] = "\xe5\x9b\xbe\xe5\x8f\xb7";
+    static char* argv[] = {arg0, arg1, arg2, nullptr};
+    static ui::Application* app = new ui::Application(argc, argv);
+    return *app;
+}
+
+// Records the boxes shown while it is installed and answers with `answer`.
+class RecordingMessageBoxService : public platform::MessageBoxService {
+  public:
+    RecordingMessageBoxService() { previous_ = platform::setMessageBoxService(this); }
+    ~RecordingMessageBoxService() override { platform::setMessageBoxService(previous_); }
+    platform::MessageResult show(const platform::MessageBoxRequest& request) override {
+        boxes.push_back(request);
+        return answer;
+    }
+    std::vector<platform::MessageBoxRequest> boxes;
+    platform::MessageResult answer = platform::MessageResult::Ok;
+
+  private:
+    platform::MessageBoxService* previous_ = nullptr;
+};
+
+}  // namespace uitesting
