@@ -12,7 +12,7 @@ namespace data {
 class Query;
 
 class Connection {
-public:
+  public:
     explicit Connection(EngineFactory factory = defaultEngineFactory());
     ~Connection();
     Connection(const Connection&) = delete;
@@ -30,7 +30,7 @@ public:
     // The open engine, opening the connection first when needed. Throws DbError.
     Engine& engine();
 
-private:
+  private:
     friend class Query;
     void attach(Query* q);
     void detach(Query* q);

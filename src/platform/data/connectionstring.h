@@ -12,7 +12,7 @@
 namespace data {
 
 class ConnectionString {
-public:
+  public:
     // Never throws: text that cannot be parsed yields what could be read.
     static ConnectionString parse(std::string_view text);
 
@@ -21,7 +21,7 @@ public:
     // Pairs in first-seen order, keywords as written.
     const std::vector<std::pair<std::string, std::string>>& pairs() const { return pairs_; }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::string>> pairs_;
 };
 

@@ -30,7 +30,7 @@ struct Parameter {
 };
 
 class Engine {
-public:
+  public:
     virtual ~Engine() = default;
     virtual void open() = 0;            // throws DbError
     virtual void close() noexcept = 0;  // idempotent

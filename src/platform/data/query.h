@@ -16,7 +16,7 @@ namespace data {
 enum class DataSetState { Inactive, Browse, Insert };
 
 enum class DataSetEvent {
-    Opened,         // a new result (or the data set was reopened)
+    Opened,  // a new result (or the data set was reopened)
     Closed,
     RecordMoved,    // the current record changed
     RecordDeleted,  // a record left the result
@@ -24,7 +24,7 @@ enum class DataSetEvent {
 };
 
 class DataSetListener {
-public:
+  public:
     virtual ~DataSetListener() = default;
     virtual void dataSetChanged(DataSetEvent event) = 0;
 };
@@ -35,7 +35,7 @@ using Bookmark = std::uint32_t;
 constexpr Bookmark kNoBookmark = 0xFFFFFFFFu;
 
 class Query {
-public:
+  public:
     explicit Query(Connection& connection);
     ~Query();
     Query(const Query&) = delete;
@@ -123,10 +123,14 @@ public:
     // Bytes held by the result and its bookkeeping.
     std::size_t memoryBytes() const;
 
-private:
+  private:
     friend class Connection;
     void notify(DataSetEvent event);
     void connectionClosing();
+    Connection& liveConnection() const;  // throws DbError when the connection is gone
+    void requireActive() const;          // throws DbError when closed
+    void leaveInsert();                  // cancels a blank record, if any
+    void refreshPositions() const;
 
     Connection* connection_;
     std::string sql_;
@@ -140,8 +144,11 @@ private:
     bool eof_ = true;
     int blankRow_ = 0;
     int currentBeforeInsert_ = -1;
+    // row -> position (0 when deleted), built on first use; entries for the
+    // positions from positionsStaleFrom_ on are refreshed lazily, so deleting
+    // at the end keeps it valid in O(1).
     mutable std::vector<std::uint32_t> positionOfRow_;
-    mutable bool positionsDirty_ = true;
+    mutable std::size_t positionsStaleFrom_ = 0;
     std::vector<DataSetListener*> listeners_;
     int disableCount_ = 0;
     bool changedWhileDisabled_ = false;

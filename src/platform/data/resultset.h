@@ -12,7 +12,7 @@
 namespace data {
 
 class ResultSet {
-public:
+  public:
     ResultSet() = default;
     explicit ResultSet(std::vector<std::string> fieldNames);
 
@@ -23,17 +23,25 @@ public:
 
     // Appends one row; `values` has fieldCount() entries, nullopt for NULL.
     void appendRow(const std::vector<std::optional<std::string_view>>& values);
+    // Builds a row cell by cell, as engines read it: fieldCount() calls of
+    // either per row, in field order. Throws DbError past 2 GiB of text.
+    void appendText(std::string_view value);
+    void appendNull();
     void reserve(std::size_t rows, std::size_t textBytes);
+    // Gives back the spare capacity left by growing (call when loaded).
+    void shrinkToFit();
 
     std::size_t rowCount() const;
     std::string_view text(std::size_t row, int field) const;  // "" for NULL
     bool isNull(std::size_t row, int field) const;
     std::size_t memoryBytes() const;
 
-private:
+  private:
     std::vector<std::string> fieldNames_;
     std::string texts_;
-    // fieldCount()+1 offsets a row into texts_; the top bit marks NULL.
+    // One offset per cell into texts_ where its text starts, row after row;
+    // a cell ends where the next begins (the last at texts_.size()). The top
+    // bit marks NULL.
     std::vector<std::uint32_t> offsets_;
 };
 

@@ -10,7 +10,7 @@
 namespace data {
 
 class StoredProc {
-public:
+  public:
     StoredProc(Connection& connection, std::string name);
 
     Parameter& addParameter(Parameter parameter);
@@ -23,7 +23,7 @@ public:
     // readable from the parameters. Throws DbError.
     void execute();
 
-private:
+  private:
     Connection& connection_;
     std::string name_;
     std::vector<Parameter> params_;

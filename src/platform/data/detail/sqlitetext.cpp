@@ -1,0 +1,155 @@
+#include "platform/data/detail/sqlitetext.h"
+
+#include <QString>
+
+#include "platform/text.h"
+
+namespace data::detail {
+
+namespace {
+
+bool isAscii(std::string_view s) {
+    unsigned char any = 0;
+    for (unsigned char c : s) any |= c;
+    return any < 0x80;
+}
+
+// Length of the code page 936 character at sql[i]: 2 only for a lead byte
+// followed by a valid trail byte, so that a quote after a stray lead byte is
+// still seen as a quote.
+std::size_t charLengthAt(std::string_view s, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x81 || lead > 0xFE || i + 1 >= s.size()) return 1;
+    const auto trail = static_cast<unsigned char>(s[i + 1]);
+    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+}
+
+std::string blobLiteral(std::string_view bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "X'";
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 0x0F];
+    }
+    out += '\'';
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> exactUtf8(std::string_view cp936) {
+    if (isAscii(cp936)) return std::string(cp936);
+    if (!text::isValidCp936(cp936)) return std::nullopt;
+    std::string utf8 = text::toUtf8(cp936);
+    std::string back;
+    if (!text::fromUtf8(utf8, back) || back != cp936) return std::nullopt;
+    return utf8;
+}
+
+std::string fromSqliteText(std::string_view utf8) {
+    if (isAscii(utf8)) return std::string(utf8);
+    std::string out;
+    if (text::fromUtf8(utf8, out)) return out;
+    return text::fromQString(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
+}
+
+std::string statementToUtf8(std::string_view sql) {
+    if (std::optional<std::string> whole = exactUtf8(sql)) return *whole;
+
+    std::string out;
+    std::size_t plainStart = 0;  // start of the text not yet written
+    auto flushPlain = [&](std::size_t end) {
+        out += text::toUtf8(sql.substr(plainStart, end - plainStart));
+    };
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (c == '\'') {
+            // A string literal: '' inside stands for one quote.
+            std::string value;
+            std::size_t j = i + 1;
+            bool closed = false;
+            while (j < sql.size()) {
+                if (sql[j] == '\'') {
+                    if (j + 1 < sql.size() && sql[j + 1] == '\'') {
+                        value += '\'';
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                const std::size_t len = charLengthAt(sql, j);
+                value.append(sql.substr(j, len));
+                j += len;
+            }
+            if (closed && !exactUtf8(value)) {
+                flushPlain(i);
+                out += blobLiteral(value);
+                plainStart = j;
+            }
+            i = j;
+        } else if (c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            std::size_t j = i + 1;
+            while (j < sql.size() && sql[j] != close) j += charLengthAt(sql, j);
+            i = j < sql.size() ? j + 1 : j;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            while (i < sql.size() && sql[i] != '\n') i += charLengthAt(sql, i);
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            std::size_t end = sql.find("*/", i + 2);
+            i = end == std::string_view::npos ? sql.size() : end + 2;
+        } else {
+            i += charLengthAt(sql, i);
+        }
+    }
+    flushPlain(sql.size());
+    return out;
+}
+
+int bindText(sqlite3_stmt* stmt, int index, const std::optional<std::string>& value) {
+    if (!value) return sqlite3_bind_null(stmt, index);
+    if (std::optional<std::string> utf8 = exactUtf8(*value)) {
+        return sqlite3_bind_text64(stmt, index, utf8->data(), utf8->size(), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    }
+    return sqlite3_bind_blob64(stmt, index, value->data(), value->size(), SQLITE_TRANSIENT);
+}
+
+std::string_view ColumnReader::convert(std::string_view utf8) {
+    for (const Entry& e : cache_) {
+        if (!e.utf8.empty() && e.utf8 == utf8) return e.cp936;
+    }
+    Entry& e = cache_[next_];
+    next_ = (next_ + 1) % cache_.size();
+    e.utf8.assign(utf8);
+    e.cp936 = fromSqliteText(utf8);
+    return e.cp936;
+}
+
+void ColumnReader::readInto(sqlite3_stmt* stmt, int column, ResultSet& result) {
+    const int type = sqlite3_column_type(stmt, column);
+    if (type == SQLITE_NULL) {
+        result.appendNull();
+        return;
+    }
+    if (type == SQLITE_BLOB) {
+        const void* bytes = sqlite3_column_blob(stmt, column);
+        const int size = sqlite3_column_bytes(stmt, column);
+        result.appendText(std::string_view(static_cast<const char*>(bytes), size));
+        return;
+    }
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const std::string_view utf8(chars ? chars : "", sqlite3_column_bytes(stmt, column));
+    result.appendText(isAscii(utf8) ? utf8 : convert(utf8));
+}
+
+std::optional<std::string> ColumnReader::read(sqlite3_stmt* stmt, int column) {
+    ResultSet one({std::string()});
+    readInto(stmt, column, one);
+    if (one.isNull(0, 0)) return std::nullopt;
+    return std::string(one.text(0, 0));
+}
+
+}  // namespace data::detail

@@ -1,0 +1,13 @@
+# Embeds schema/sqlite.sql into platform_data as a byte array
+# (detail/sqliteschema.inc in the build tree), regenerated when the file changes.
+set(_exportdxf_schema_in ${CMAKE_CURRENT_LIST_DIR}/sqlite.sql)
+set(_exportdxf_schema_dir ${CMAKE_BINARY_DIR}/generated/platform_data)
+set(_exportdxf_schema_out ${_exportdxf_schema_dir}/detail/sqliteschema.inc)
+add_custom_command(
+  OUTPUT ${_exportdxf_schema_out}
+  COMMAND ${CMAKE_COMMAND} -DIN=${_exportdxf_schema_in} -DOUT=${_exportdxf_schema_out}
+          -P ${CMAKE_CURRENT_LIST_DIR}/embedfile.cmake
+  DEPENDS ${_exportdxf_schema_in} ${CMAKE_CURRENT_LIST_DIR}/embedfile.cmake
+  COMMENT "Embedding the SQLite parts database schema")
+target_sources(platform_data PRIVATE ${_exportdxf_schema_out})
+target_include_directories(platform_data PRIVATE ${_exportdxf_schema_dir})

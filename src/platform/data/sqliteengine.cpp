@@ -1,0 +1,307 @@
+#include "platform/data/sqliteengine.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <ctime>
+#include <memory>
+
+#include "platform/data/catalogue.h"
+#include "platform/data/dberror.h"
+#include "platform/data/detail/sqliteerror.h"
+#include "platform/data/detail/sqlitetext.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace data {
+
+using detail::check;
+
+namespace {
+
+const unsigned char kSchemaBytes[] = {
+#include "detail/sqliteschema.inc"
+};
+const std::string_view kSchema(reinterpret_cast<const char*>(kSchemaBytes), sizeof kSchemaBytes);
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+struct DatabaseDeleter {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
+Statement prepare(sqlite3* db, std::string_view utf8, std::string_view database) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(db, utf8.data(), static_cast<int>(utf8.size()), &raw, nullptr);
+    Statement stmt(raw);
+    check(db, rc, database);
+    return stmt;
+}
+
+// Runs every statement of `utf8` in turn. The rows of the last statement that
+// has columns go to *rows when given. Returns the rows changed by the last
+// statement that writes, -1 when none writes.
+std::int64_t runAll(sqlite3* db, std::string_view utf8, std::string_view database,
+                    ResultSet* rows) {
+    const char* tail = utf8.data();
+    const char* const end = tail + utf8.size();
+    std::int64_t affected = -1;
+    while (tail < end) {
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &raw, &tail);
+        Statement stmt(raw);
+        check(db, rc, database);
+        if (!stmt) continue;  // only blanks or a comment were left
+        const bool writes = !sqlite3_stmt_readonly(raw);
+        const sqlite3_int64 before = sqlite3_total_changes64(db);
+        const int columns = sqlite3_column_count(raw);
+        int step;
+        if (rows && columns > 0) {
+            std::vector<std::string> names;
+            for (int c = 0; c < columns; ++c)
+                names.push_back(detail::fromSqliteText(sqlite3_column_name(raw, c)));
+            ResultSet result(std::move(names));
+            std::vector<detail::ColumnReader> readers(columns);
+            while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+                for (int c = 0; c < columns; ++c) readers[c].readInto(raw, c, result);
+            }
+            check(db, step, database);
+            result.shrinkToFit();
+            *rows = std::move(result);
+        } else {
+            while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+            }
+            check(db, step, database);
+        }
+        if (writes) affected = sqlite3_total_changes64(db) - before;
+    }
+    return affected;
+}
+
+// BEGIN IMMEDIATE takes the write lock at once (waiting up to the busy
+// timeout), so two connections never read the same state and both write.
+// Rolled back unless committed.
+class Transaction {
+  public:
+    Transaction(sqlite3* db, std::string_view database) : db_(db), database_(database) {
+        check(db_, sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), database_);
+    }
+    ~Transaction() {
+        if (!committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit() {
+        check(db_, sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), database_);
+        committed_ = true;
+    }
+
+  private:
+    sqlite3* db_;
+    std::string_view database_;
+    bool committed_ = false;
+};
+
+std::string_view withoutNumberSuffix(std::string_view name) {
+    if (name.size() >= 2 && name.substr(name.size() - 2) == ";1") name.remove_suffix(2);
+    return name;
+}
+
+// The procedure's parameter at `index`, or the server's complaint that it is missing.
+Parameter& argument(std::vector<Parameter>& params, std::size_t index, std::string_view procedure,
+                    std::string_view name) {
+    if (index >= params.size()) {
+        throw DbError(text::format(text::cp("过程或函数 '%s' 需要参数 '@%s'，但未提供该参数。"),
+                                   {procedure, name}));
+    }
+    return params[index];
+}
+
+std::optional<std::string> inputText(const Parameter& p) {
+    if (p.type == ParamType::Integer) {
+        if (!p.number) return std::nullopt;
+        return std::to_string(*p.number);
+    }
+    return p.text;
+}
+
+void setOutput(Parameter& p, std::int64_t value) {
+    p.text = std::to_string(value);
+    p.number = static_cast<std::int32_t>(value);
+}
+
+void setOutput(Parameter& p, std::string value) {
+    p.text = std::move(value);
+    p.number.reset();
+}
+
+std::string localDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d", &tm);
+    return buffer;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+SqliteEngine::SqliteEngine(std::string name, std::string path, int busyTimeoutMs)
+    : name_(std::move(name)), path_(std::move(path)), busyTimeoutMs_(busyTimeoutMs) {}
+
+SqliteEngine::~SqliteEngine() {
+    close();
+}
+
+void SqliteEngine::open() {
+    if (db_) return;
+    if (path_.empty() || platform::directoryExists(path_)) {
+        throw DbError(catalogue::databaseCannotOpen(name_), std::to_string(SQLITE_CANTOPEN),
+                      "not a database file path");
+    }
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);
+    if (rc != SQLITE_OK) {
+        throw DbError(catalogue::databaseCannotOpen(name_), std::to_string(rc),
+                      raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, busyTimeoutMs_);
+    db_ = db.release();
+    try {
+        // The first statement reads the file: a file that is not a database fails here.
+        runAll(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", name_, nullptr);
+        ensureSchema();
+    } catch (const DbError& e) {
+        close();
+        if (e.message() == catalogue::timeoutExpired()) throw;
+        throw DbError(catalogue::databaseCannotOpen(name_), e.engineCode(), e.engineText());
+    }
+}
+
+void SqliteEngine::ensureSchema() {
+    auto objectCount = [this] {
+        ResultSet count;
+        runAll(db_, "SELECT count(*) FROM sqlite_master", name_, &count);
+        return count.text(0, 0);
+    };
+    if (objectCount() != "0") return;
+    // Another program may be creating it at the same moment: check again
+    // under the write lock.
+    Transaction transaction(db_, name_);
+    if (objectCount() == "0") runAll(db_, kSchema, name_, nullptr);
+    transaction.commit();
+}
+
+void SqliteEngine::close() noexcept {
+    if (!db_) return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SqliteEngine::setBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = milliseconds;
+    if (db_) sqlite3_busy_timeout(db_, milliseconds);
+}
+
+ResultSet SqliteEngine::query(std::string_view sql) {
+    if (!db_) throw DbError(catalogue::connectionFailed());
+    ResultSet rows;
+    runAll(db_, detail::statementToUtf8(sql), name_, &rows);
+    return rows;
+}
+
+std::int64_t SqliteEngine::execute(std::string_view sql) {
+    if (!db_) throw DbError(catalogue::connectionFailed());
+    return runAll(db_, detail::statementToUtf8(sql), name_, nullptr);
+}
+
+void SqliteEngine::callProcedure(std::string_view name, std::vector<Parameter>& params) {
+    if (!db_) throw DbError(catalogue::connectionFailed());
+    const std::string_view procedure = withoutNumberSuffix(name);
+    if (text::equalsNoCase(procedure, "GetTiMaxNo")) {
+        getTiMaxNo(params);
+    } else if (text::equalsNoCase(procedure, "SP_DelPdfFiles")) {
+        delPdfFiles(params);
+    } else {
+        throw DbError(catalogue::invalidObjectName(procedure));
+    }
+}
+
+// GetTiMaxNo(TableName in, curNum out): the next number for the name on
+// today's local date, starting at 1 each day.
+void SqliteEngine::getTiMaxNo(std::vector<Parameter>& params) {
+    const Parameter& tableName = argument(params, 0, "GetTiMaxNo", "TableName");
+    Parameter& curNum = argument(params, 1, "GetTiMaxNo", "curNum");
+    std::int64_t number = 0;
+    Transaction transaction(db_, name_);
+    {
+        Statement stmt =
+            prepare(db_,
+                    "INSERT INTO TbTiMaxNo (TableName, NoDate, CurNum) VALUES (?1, ?2, 1) "
+                    "ON CONFLICT (TableName, NoDate) DO UPDATE SET CurNum = CurNum + 1 "
+                    "RETURNING CurNum",
+                    name_);
+        check(db_, detail::bindText(stmt.get(), 1, inputText(tableName).value_or("")), name_);
+        check(db_, detail::bindText(stmt.get(), 2, localDate()), name_);
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+            number = sqlite3_column_int64(stmt.get(), 0);
+        check(db_, rc, name_);
+    }
+    transaction.commit();
+    setOutput(curNum, number);
+}
+
+// SP_DelPdfFiles(No, Ver, File in; OutFlag, OutMsg out): removes the earlier
+// registrations of the file, so that it is registered once.
+void SqliteEngine::delPdfFiles(std::vector<Parameter>& params) {
+    argument(params, 0, "SP_DelPdfFiles", "No");
+    argument(params, 1, "SP_DelPdfFiles", "Ver");
+    const Parameter& file = argument(params, 2, "SP_DelPdfFiles", "File");
+    Parameter& outFlag = argument(params, 3, "SP_DelPdfFiles", "OutFlag");
+    Parameter& outMsg = argument(params, 4, "SP_DelPdfFiles", "OutMsg");
+    std::int64_t removed = 0;
+    Transaction transaction(db_, name_);
+    {
+        Statement stmt = prepare(db_, "DELETE FROM TbPartPdfs WHERE FilePath = ?1", name_);
+        check(db_, detail::bindText(stmt.get(), 1, inputText(file)), name_);
+        check(db_, sqlite3_step(stmt.get()), name_);
+        removed = sqlite3_changes64(db_);
+    }
+    transaction.commit();
+    setOutput(outFlag, 1);
+    setOutput(outMsg, text::format(text::cp("已删除该文件的%d条原有记录"),
+                                   {static_cast<long long>(removed)}));
+}
+
+std::optional<std::string> sqlitePathOf(std::string_view dataSource) {
+    dataSource = trimmed(dataSource);
+    static const std::string_view kPrefix = "sqlite:";
+    if (dataSource.size() < kPrefix.size() ||
+        !text::equalsNoCase(dataSource.substr(0, kPrefix.size()), kPrefix))
+        return std::nullopt;
+    std::string_view path = dataSource.substr(kPrefix.size());
+    const std::size_t comma = path.rfind(',');
+    if (comma != std::string_view::npos) {
+        const std::string_view port = trimmed(path.substr(comma + 1));
+        bool digits = true;
+        for (char c : port) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+        if (digits) path = path.substr(0, comma);
+    }
+    return std::string(trimmed(path));
+}
+
+}  // namespace data

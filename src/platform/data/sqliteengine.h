@@ -1,0 +1,61 @@
+#pragma once
+// The embedded engine: a SQLite database file holding the parts database.
+// WAL journal, synchronous=NORMAL, a busy timeout; a missing file is created
+// with the parts database schema. Statement text and values cross into SQLite
+// as UTF-8 and come back as code page 936; bytes that are not valid code page
+// 936 are kept as BLOBs, byte for byte. The procedures GetTiMaxNo and
+// SP_DelPdfFiles are carried out here, each in one transaction.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/data/engine.h"
+
+struct sqlite3;
+
+namespace data {
+
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
+class SqliteEngine : public Engine {
+  public:
+    // `name` is the database as the connection string gives it (used in
+    // messages), `path` the file to open (code page 936 bytes, as file names are).
+    SqliteEngine(std::string name, std::string path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    ~SqliteEngine() override;
+    SqliteEngine(const SqliteEngine&) = delete;
+    SqliteEngine& operator=(const SqliteEngine&) = delete;
+
+    // Throws DbError: databaseCannotOpen(name) for a file that cannot be
+    // opened or created or is not a database; timeoutExpired when busy.
+    void open() override;
+    void close() noexcept override;
+    bool isOpen() const override { return db_ != nullptr; }
+    bool alive() override { return db_ != nullptr; }
+    ResultSet query(std::string_view sql) override;
+    std::int64_t execute(std::string_view sql) override;
+    // "GetTiMaxNo" and "SP_DelPdfFiles", with or without ";1"; any other name
+    // throws DbError(invalidObjectName(name)).
+    void callProcedure(std::string_view name, std::vector<Parameter>& params) override;
+
+    // How long a statement waits for another connection's lock before it fails
+    // with timeoutExpired. Takes effect at once when open.
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return busyTimeoutMs_; }
+
+  private:
+    void ensureSchema();
+    void getTiMaxNo(std::vector<Parameter>& params);
+    void delPdfFiles(std::vector<Parameter>& params);
+
+    std::string name_;
+    std::string path_;
+    int busyTimeoutMs_;
+    sqlite3* db_ = nullptr;
+};
+
+// The PATH of a Data Source "sqlite:PATH" or "sqlite:PATH,PORT" (the port
+// dropped), as written; nullopt when the data source names another engine.
+std::optional<std::string> sqlitePathOf(std::string_view dataSource);
+
+}  // namespace data
