@@ -1,0 +1,107 @@
+#pragma once
+// A database engine for tests that fails on command. One Script is shared by
+// every engine the connection makes (it makes a new one on each open), so a
+// test can say what the opens and statements do and count what happened.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/data/connection.h"
+#include "platform/data/dberror.h"
+#include "platform/data/engine.h"
+#include "platform/waitcursor.h"
+
+namespace dbtest {
+
+// nullopt succeeds; a text fails with a data::DbError carrying it ("" is a
+// failure without text). Outcomes are used up in order; then all succeed.
+using Outcomes = std::deque<std::optional<std::string>>;
+
+struct Script {
+    Outcomes opens;
+    Outcomes statements;
+    int rows = 3;               // rows of every query result
+    std::int64_t affected = 1;  // rows affected by every executed statement
+    // Carries out a procedure call; the default leaves the outputs untouched.
+    std::function<void(std::string_view, std::vector<data::Parameter>&)> procedure;
+
+    int openCount = 0;
+    int closeCount = 0;
+    std::vector<std::string> sent;  // statements and procedure names, in order
+};
+
+class FakeEngine : public data::Engine {
+  public:
+    explicit FakeEngine(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+
+    void open() override {
+        failIfScripted(script_->opens);
+        ++script_->openCount;
+        open_ = true;
+    }
+    void close() noexcept override {
+        if (open_) ++script_->closeCount;
+        open_ = false;
+    }
+    bool isOpen() const override { return open_; }
+    bool alive() override { return open_; }
+
+    data::ResultSet query(std::string_view sql) override {
+        send(sql);
+        data::ResultSet result({"n"});
+        for (int i = 0; i < script_->rows; ++i) result.appendRow({std::string_view("1")});
+        return result;
+    }
+    std::int64_t execute(std::string_view sql) override {
+        send(sql);
+        return script_->affected;
+    }
+    void callProcedure(std::string_view name, std::vector<data::Parameter>& params) override {
+        send(name);
+        if (script_->procedure) script_->procedure(name, params);
+    }
+
+  private:
+    static void failIfScripted(Outcomes& outcomes) {
+        if (outcomes.empty()) return;
+        const std::optional<std::string> outcome = outcomes.front();
+        outcomes.pop_front();
+        if (outcome) throw data::DbError(*outcome);
+    }
+    void send(std::string_view what) {
+        script_->sent.emplace_back(what);
+        failIfScripted(script_->statements);
+    }
+
+    std::shared_ptr<Script> script_;
+    bool open_ = false;
+};
+
+inline data::EngineFactory fakeFactory(std::shared_ptr<Script> script) {
+    return [script](const data::ConnectionString&) -> std::unique_ptr<data::Engine> {
+        return std::make_unique<FakeEngine>(script);
+    };
+}
+
+// Counts the wait cursor and knows whether it shows right now.
+class CountingCursor : public platform::CursorHooks {
+  public:
+    CountingCursor() { platform::setCursorHooks(this); }
+    ~CountingCursor() override { platform::setCursorHooks(nullptr); }
+    void setWait() override {
+        ++sets;
+        waiting = true;
+    }
+    void restoreDefault() override {
+        ++restores;
+        waiting = false;
+    }
+    int sets = 0;
+    int restores = 0;
+    bool waiting = false;
+};
+
+}  // namespace dbtest
