@@ -1,0 +1,277 @@
+#include "platform/data/sqliteengine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "platform/data/catalogue.h"
+#include "platform/data/connection.h"
+#include "platform/data/dberror.h"
+#include "platform/data/query.h"
+#include "platform/data/storedproc.h"
+#include "platform/data/tempfolder.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace data {
+namespace {
+
+using testing::TempFolder;
+
+class SqliteEngineTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<SqliteEngine> openEngine(int busyMs = kDefaultBusyTimeoutMs) {
+        auto engine =
+            std::make_unique<SqliteEngine>("parts.sqlite", dir.path() + "parts.sqlite", busyMs);
+        engine->open();
+        return engine;
+    }
+    // All values of one column, as text.
+    static std::vector<std::string> column(Engine& e, const std::string& sql, int field = 0) {
+        ResultSet rs = e.query(sql);
+        std::vector<std::string> out;
+        for (std::size_t r = 0; r < rs.rowCount(); ++r) out.emplace_back(rs.text(r, field));
+        return out;
+    }
+    static std::string getTiMaxNo(Engine& e, const std::string& name,
+                                  const char* proc = "GetTiMaxNo;1") {
+        std::vector<Parameter> params{
+            {"TableName", ParamType::VarChar, ParamDirection::Input, 30, name, {}},
+            {"curNum", ParamType::VarChar, ParamDirection::Output, 10, std::string(), {}}};
+        e.callProcedure(proc, params);
+        return params[1].text.value();
+    }
+    static std::string messageOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const DbError& e) {
+            return e.message();
+        }
+        return "(no error)";
+    }
+    static void insert(Engine& e, const std::string& importNo, const std::string& file,
+                       const std::string& success = "1") {
+        e.execute(
+            "insert into TbPartPdfs (ImportNo, ComponentNo, ComponentVer, Station, FilePath, "
+            "Success, Type) values (" +
+            text::quoted(importNo) + ", 'C1', 'A', 'ST1', " + text::quoted(file) + ", " +
+            text::quoted(success) + ", 'dxf')");
+    }
+
+    TempFolder dir;
+};
+
+TEST_F(SqliteEngineTest, NewFileGetsTheSchemaInWalMode) {
+    auto e = openEngine();
+    EXPECT_TRUE(platform::fileExists(dir.path() + "parts.sqlite"));
+    EXPECT_EQ(column(*e, "pragma journal_mode"), std::vector<std::string>{"wal"});
+    EXPECT_EQ(column(*e,
+                     "select name from sqlite_master where type in ('table','view') and name not "
+                     "like 'sqlite%' order by name"),
+              (std::vector<std::string>{"TbPartPdfs", "TbTiMaxNo", "vwPartPdfs"}));
+    insert(*e, "DN1", "/a.dxf");
+    e->close();
+    e = openEngine();  // an existing database is kept as it is
+    EXPECT_EQ(column(*e, "select count(*) from TbPartPdfs"), std::vector<std::string>{"1"});
+}
+
+TEST_F(SqliteEngineTest, FactoryTakesRelativePathsFromTheExecutableFolderAndIgnoresThePort) {
+    platform::setExecutableDirForTesting(dir.path());
+    EXPECT_EQ(sqlitePathOf("sqlite:PartsDb.sqlite,0"), "PartsDb.sqlite");
+    EXPECT_EQ(sqlitePathOf(" SQLite:/x/y.db "), "/x/y.db");
+    EXPECT_EQ(sqlitePathOf("sqlite:a,b.db"), "a,b.db");
+    EXPECT_EQ(sqlitePathOf("myserver,1433"), std::nullopt);
+    Connection c;
+    c.setConnectionString("Provider=SQLOLEDB.1;Data Source=sqlite:PartsDb.sqlite,0");
+    c.open();
+    EXPECT_TRUE(platform::fileExists(dir.path() + "PartsDb.sqlite"));
+    c.close();
+    platform::setExecutableDirForTesting("");
+}
+
+TEST_F(SqliteEngineTest, ViewNumbersRowsWithinAnImportInOrder) {
+    auto e = openEngine();
+    insert(*e, "DN-A", "/a1.dxf", "1");
+    insert(*e, "DN-B", "/b1.dxf", "1");
+    insert(*e, "DN-A", "/a2.dxf", "0");
+    insert(*e, "DN-A", "/a3.dxf", "1");
+    ResultSet rs = e->query("select * from vwPartPdfs where ImportNo='DN-A'");
+    const int rowNum = rs.fieldIndex("rownum"), file = rs.fieldIndex("FilePath"),
+              name = rs.fieldIndex("SuccessName"), success = rs.fieldIndex("Success");
+    ASSERT_GE(std::min({rowNum, file, name, success}), 0);
+    ASSERT_EQ(rs.rowCount(), 3u);
+    const char* files[] = {"/a1.dxf", "/a2.dxf", "/a3.dxf"};
+    const char* names[] = {"成功", "失败", "成功"};
+    for (std::size_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(rs.text(r, rowNum), std::to_string(r + 1));
+        EXPECT_EQ(rs.text(r, file), files[r]);
+        EXPECT_EQ(rs.text(r, name), text::cp(names[r]));
+    }
+    EXPECT_EQ(column(*e, "select RowNum from vwPartPdfs where ImportNo='DN-B'"),
+              std::vector<std::string>{"1"});
+}
+
+TEST_F(SqliteEngineTest, GetTiMaxNoCountsPerNameAndDate) {
+    auto e = openEngine();
+    EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs"), "1");
+    EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs", "GetTiMaxNo"), "2");
+    EXPECT_EQ(getTiMaxNo(*e, "Other"), "1");
+    EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs"), "3");
+    // Numbers of another day do not count for today.
+    e->execute("update TbTiMaxNo set NoDate = '20000101' where TableName = 'ExportDxfs'");
+    EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs"), "1");
+    EXPECT_EQ(messageOf([&] { getTiMaxNo(*e, std::string(31, 'n')); }),
+              catalogue::stringTruncated());
+}
+
+TEST_F(SqliteEngineTest, GetTiMaxNoIsUniqueAcrossConnectionsRacing) {
+    openEngine();  // creates the file first
+    const int perThread = 40;
+    std::vector<std::string> numbers[2];
+    auto worker = [&](int t) {
+        SqliteEngine e("parts.sqlite", dir.path() + "parts.sqlite");
+        e.open();
+        for (int i = 0; i < perThread; ++i) numbers[t].push_back(getTiMaxNo(e, "ExportDxfs"));
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    std::set<int> all;
+    for (const auto& list : numbers)
+        for (const auto& n : list) all.insert(std::stoi(n));
+    EXPECT_EQ(all.size(), 2u * perThread);
+    EXPECT_EQ(*all.begin(), 1);
+    EXPECT_EQ(*all.rbegin(), 2 * perThread);
+}
+
+TEST_F(SqliteEngineTest, DelPdfFilesRemovesEarlierRegistrationsOfTheFile) {
+    auto e = openEngine();
+    insert(*e, "DN1", "/same.dxf");
+    insert(*e, "DN2", "/same.dxf");
+    insert(*e, "DN2", "/other.dxf");
+    const std::string path = "/same.dxf";
+    std::vector<Parameter> params{
+        {"No", ParamType::VarChar, ParamDirection::Input, 50, path, {}},
+        {"Ver", ParamType::VarChar, ParamDirection::Input, 50, path, {}},
+        {"File", ParamType::VarChar, ParamDirection::Input, 50, path, {}},
+        {"OutFlag", ParamType::Integer, ParamDirection::Output, 10, {}, 1},
+        {"OutMsg", ParamType::VarChar, ParamDirection::Output, 200, std::string(), {}}};
+    e->callProcedure("SP_DelPdfFiles;1", params);
+    EXPECT_EQ(params[3].number, 1);
+    ASSERT_TRUE(params[4].text.has_value());
+    EXPECT_NE(text::find(*params[4].text, "2"), std::string::npos);
+    EXPECT_TRUE(text::isValidCp936(*params[4].text));
+    EXPECT_EQ(column(*e, "select FilePath from TbPartPdfs"),
+              std::vector<std::string>{"/other.dxf"});
+
+    e->callProcedure("SP_DelPdfFiles", params);  // nothing left to remove: outputs still set
+    EXPECT_EQ(params[3].number, 1);
+    EXPECT_NE(text::find(*params[4].text, "0"), std::string::npos);
+
+    params.resize(3);
+    EXPECT_THROW(e->callProcedure("SP_DelPdfFiles;1", params), DbError);
+}
+
+// Texts round-trip byte for byte, whether valid code page 936 or not, sent as
+// statement literals or as procedure parameters.
+TEST_F(SqliteEngineTest, TextsRoundTripByteForByte) {
+    auto e = openEngine();
+    const std::string values[] = {
+        text::cp("中文路径/零件.dxf"),
+        "\xFF\xFE raw",    // bytes no character starts with
+        "tail lead \x81",  // a lead byte with nothing after it
+        "\x81'quoted''x",  // a lead byte right before a quote
+        text::cp("混合") + "\xFF" + text::cp("字节"),
+    };
+    for (const std::string& v : values) {
+        SCOPED_TRACE(v);
+        e->execute("delete from TbPartPdfs");
+        // Another literal in the same statement, valid, must pass unchanged too.
+        insert(*e, text::cp("批次") + "1", v);
+        EXPECT_EQ(column(*e, "select FilePath from TbPartPdfs where FilePath = " + text::quoted(v)),
+                  std::vector<std::string>{v});
+        EXPECT_EQ(column(*e, "select ImportNo from TbPartPdfs"),
+                  std::vector<std::string>{text::cp("批次") + "1"});
+        // Bound as a parameter: the purge finds the row by the same bytes.
+        std::vector<Parameter> params{
+            {"No", ParamType::VarChar, ParamDirection::Input, 50, v, {}},
+            {"Ver", ParamType::VarChar, ParamDirection::Input, 50, v, {}},
+            {"File", ParamType::VarChar, ParamDirection::Input, 50, v, {}},
+            {"OutFlag", ParamType::Integer, ParamDirection::Output, 10, {}, 1},
+            {"OutMsg", ParamType::VarChar, ParamDirection::Output, 200, {}, {}}};
+        e->callProcedure("SP_DelPdfFiles;1", params);
+        EXPECT_EQ(column(*e, "select count(*) from TbPartPdfs"), std::vector<std::string>{"0"});
+        EXPECT_EQ(getTiMaxNo(*e, v), "1");
+        EXPECT_EQ(
+            column(*e, "select TableName from TbTiMaxNo where TableName = " + text::quoted(v)),
+            std::vector<std::string>{v});
+    }
+}
+
+TEST_F(SqliteEngineTest, FailuresCarryTheCatalogueTexts) {
+    auto e = openEngine();
+    const std::string cannotOpen = catalogue::databaseCannotOpen("db");
+    {
+        std::ofstream(dir.path() + "notadb") << std::string(4096, 'x');
+        SqliteEngine bad("db", dir.path() + "notadb");
+        EXPECT_EQ(messageOf([&] { bad.open(); }), cannotOpen);
+        EXPECT_FALSE(bad.isOpen());
+    }
+    platform::createDirectory(dir.path() + "folder");
+    SqliteEngine folder("db", dir.path() + "folder");
+    EXPECT_EQ(messageOf([&] { folder.open(); }), cannotOpen);
+    SqliteEngine missingFolder("db", dir.path() + "no/such/folder/x.sqlite");
+    EXPECT_EQ(messageOf([&] { missingFolder.open(); }), cannotOpen);
+
+    EXPECT_EQ(messageOf([&] { e->query("select * from NoSuchTable"); }),
+              catalogue::invalidObjectName("NoSuchTable"));
+    EXPECT_EQ(messageOf([&] { insert(*e, std::string(31, '9'), "/f.dxf"); }),
+              catalogue::stringTruncated());
+    EXPECT_EQ(messageOf([&] { insert(*e, "DN", "/" + std::string(400, 'f')); }),
+              catalogue::stringTruncated());
+    std::vector<Parameter> none;
+    EXPECT_EQ(messageOf([&] { e->callProcedure("NoSuchProc;1", none); }),
+              catalogue::invalidObjectName("NoSuchProc"));
+    try {
+        e->query("selec 1");
+        FAIL();
+    } catch (const DbError& err) {
+        EXPECT_NE(err.message().find("syntax error"), std::string::npos);
+        EXPECT_EQ(err.engineCode(), "1");
+    }
+}
+
+TEST_F(SqliteEngineTest, LockHeldBeyondTheBusyTimeoutIsATimeout) {
+    auto holder = openEngine();
+    auto waiter = openEngine(100);
+    holder->execute("BEGIN IMMEDIATE");
+    EXPECT_EQ(messageOf([&] { insert(*waiter, "DN", "/f.dxf"); }), catalogue::timeoutExpired());
+    EXPECT_EQ(messageOf([&] { getTiMaxNo(*waiter, "ExportDxfs"); }), catalogue::timeoutExpired());
+    holder->execute("ROLLBACK");
+    EXPECT_EQ(getTiMaxNo(*waiter, "ExportDxfs"), "1");  // nothing was left half done
+}
+
+TEST_F(SqliteEngineTest, QueryOverTheEngineCountsAndAffects) {
+    platform::setExecutableDirForTesting(dir.path());
+    Connection c;
+    c.setConnectionString("Data Source=sqlite:parts.sqlite,0");
+    Query q(c);
+    q.setSql(
+        "insert into TbPartPdfs (ImportNo, FilePath, Success) values ('I', '/x', '1'), ('I', '/y', "
+        "'0')");
+    EXPECT_EQ(q.execute(), 2);
+    q.setSql("select * from vwPartPdfs where ImportNo = 'I'");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fieldAsString("successname"), text::cp("成功"));
+    q.next();
+    EXPECT_EQ(q.fieldAsString("FilePath"), "/y");
+    c.close();
+    platform::setExecutableDirForTesting("");
+}
+
+}  // namespace
+}  // namespace data
