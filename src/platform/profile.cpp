@@ -249,6 +249,8 @@ bool writeProfileString(const std::string& path, std::string_view section, std::
         std::string file;
         const ReadResult read = readWholeFile(target, file);
         if (read == ReadResult::Failed) return false;
+        // The rename would replace a file that we may not write; such a file stays.
+        if (read == ReadResult::Ok && ::access(target.c_str(), W_OK) != 0) return false;
         mode_t mode = 0644;
         struct stat st {};
         if (read == ReadResult::Ok && ::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;

@@ -16,16 +16,18 @@ std::string readProfileString(const std::string& path, std::string_view section,
                               std::string_view key, std::string_view defaultValue);
 
 // Sets `key` in `section` to `value`, keeping every other byte of the file;
-// creates the file (and the section) when missing. Writes a temporary file
-// beside it and renames it over the old one, so a failure never leaves a
-// half-written file; the file's permissions are kept, and a symbolic link is
-// written through. Lines that are found end as the file's first line does
-// (CR LF or LF); a new file gets LF. Returns false when the file cannot be
-// written, and refuses (false, nothing written) an empty section or key, a line
-// break anywhere, a key with '=' or a leading '[' or ';', or a section with ']'
-// (they would not read back as written).
-// Reading and writing alike: an empty or blank line, a line starting with ';'
-// and a line without '=' hold no key; a UTF-8 byte-order mark is skipped.
+// creates the file (and the section) when missing. Returns false when the file
+// cannot be written. Details:
+// - A temporary file beside it is written, synced and renamed over the old
+//   one, so a failure never leaves a half-written file. Permissions are kept
+//   and a symbolic link is written through; a file we may not write stays.
+// - New lines end as the file's first line does (CR LF or LF); a new file
+//   gets LF.
+// - Refused (false, nothing written), since it would not read back as written:
+//   an empty section or key, a line break anywhere, a key with '=' or a
+//   leading '[' or ';', a section with ']'.
+// Reading and writing alike: a blank line, a line starting with ';' and a line
+// without '=' hold no key; a UTF-8 byte-order mark is skipped.
 bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
 
