@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/data/query.h"
 #include "platform/text.h"
 #include "shownmessages.h"
+#include "tempdatabase.h"
 
 namespace {
 
@@ -193,24 +193,7 @@ TEST_F(ProcedureCalls, DelPdfFilesFailuresReachTheCaller) {
 }
 
 // The same calls against the embedded database.
-class ProcedureCallsOnSqlite : public testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/exportdxf-db-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        connection.setConnectionString("Provider=SQLOLEDB.1;Data Source=sqlite:" + dir_ +
-                                       "/PartsDb.sqlite,0");
-    }
-    void TearDown() override {
-        connection.close();
-        std::filesystem::remove_all(dir_);
-    }
-    std::string dir_;
-    data::Connection connection;
-    dbtest::CountingCursor cursor;
-    dbtest::ShownMessages shown{cursor};
-};
+using ProcedureCallsOnSqlite = dbtest::TempDatabase;
 
 TEST_F(ProcedureCallsOnSqlite, NumbersCountUpPerName) {
     EXPECT_EQ(db::GetMaxNo("ExportDxfs", connection, 3), "001");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "fakeengine.h"
 #include "platform/data/catalogue.h"
 #include "platform/data/query.h"
+#include "platform/data/sqliteengine.h"
 #include "platform/text.h"
 #include "shownmessages.h"
+#include "tempdatabase.h"
 
 namespace {
 
@@ -266,4 +269,69 @@ TEST(StatementRunner, ReconnectClosesTheSharedConnectionAndReopensOnlyThisQuery)
     EXPECT_TRUE(query.active());
     EXPECT_FALSE(other.active());
     EXPECT_TRUE(shown.texts.empty());
+}
+
+// The embedded engine reports its failures with the texts the runner and the
+// translation know.
+using StatementRunnerOnSqlite = dbtest::TempDatabase;
+
+TEST_F(StatementRunnerOnSqlite, RunsStatementsAndTranslatesTheirErrors) {
+    data::Query query(connection);
+    EXPECT_EQ(db::ExecQuery(query, text::cp("insert into TbPartPdfs (ComponentNo, Type) "
+                                            "values ('零件''1', 'dxf')")),
+              1);
+    EXPECT_EQ(db::OpenQuery(query, "select * from vwPartPdfs"), 1);
+    EXPECT_EQ(query.fieldAsString("ComponentNo"), text::cp("零件'1"));
+    EXPECT_TRUE(shown.texts.empty());
+
+    EXPECT_EQ(db::OpenQuery(query, "select * from TbNoSuchTable"), -1);
+    ASSERT_EQ(shown.texts.size(), 1u);
+    EXPECT_EQ(shown.texts[0].rfind(text::cp("表、视图或存储过程不存在："), 0), 0u)
+        << text::toUtf8(shown.texts[0]);
+
+    // A value longer than its column is refused, not cut.
+    EXPECT_EQ(db::ExecQuery(
+                  query, "insert into TbPartPdfs (Type) values ('" + std::string(11, 'x') + "')"),
+              -1);
+    ASSERT_EQ(shown.texts.size(), 2u);
+    EXPECT_NE(shown.texts[1].find(text::cp("错误代码：4")), std::string::npos)
+        << text::toUtf8(shown.texts[1]);
+    EXPECT_EQ(cursor.sets, cursor.restores);
+}
+
+// A database held locked by another program beyond the busy timeout: every
+// attempt reconnects and times out again, each retry reports, then the first
+// error is reported.
+TEST(StatementRunnerOnSqliteLocked, TimeoutsAreRetriedThreeTimes) {
+    char pattern[] = "/tmp/exportdxf-db-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/PartsDb.sqlite";
+    {
+        int engines = 0;
+        data::Connection connection([&](const data::ConnectionString&) {
+            ++engines;
+            return std::make_unique<data::SqliteEngine>(path, path, 20);
+        });
+        data::Connection other;
+        other.setConnectionString("Data Source=sqlite:" + path);
+        data::Query locker(other);
+        locker.setSql("begin exclusive");
+        locker.execute();
+
+        dbtest::CountingCursor cursor;
+        dbtest::ShownMessages shown(cursor);
+        data::Query query(connection);
+        EXPECT_EQ(db::ExecQuery(query, "insert into TbPartPdfs (Type) values ('dxf')"), -1);
+        std::string timeout;
+        db::TranslateDbError(text::cp("超时已过期"), timeout);
+        EXPECT_EQ(shown.texts, std::vector<std::string>(4, timeout));
+        EXPECT_EQ(engines, 4);
+        EXPECT_EQ(shown.shownUnderWaitCursor, 0);
+
+        // Once the lock is gone the statement goes through.
+        locker.setSql("commit");
+        locker.execute();
+        EXPECT_EQ(db::ExecQuery(query, "insert into TbPartPdfs (Type) values ('dxf')"), 1);
+    }
+    std::filesystem::remove_all(pattern);
 }
