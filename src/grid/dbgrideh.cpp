@@ -1,10 +1,254 @@
 #include "grid/dbgrideh.h"
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "platform/messagebox.h"
+#include "platform/text.h"
+
 namespace grid {
+namespace {
 
-TDBGridEh::TDBGridEh(QWidget* parent) : QAbstractScrollArea(parent) {}
-TDBGridEh::~TDBGridEh() = default;
+constexpr const char* kTahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
 
-void TDBGridEh::setDataSet(data::Query* query) { query_ = query; }
+// The application's title: the executable's name cut at its first ".", every
+// letter after the first in lower case.
+std::string applicationTitle() {
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    name = name.section('.', 0, 0);
+    if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
+    return text::fromQString(name);
+}
+
+}  // namespace
+
+QFont TDBGridEh::defaultGridFont() {
+    static const bool loaded = [] {
+        if (QFileInfo::exists(kTahomaFile)) QFontDatabase::addApplicationFont(kTahomaFile);
+        return true;
+    }();
+    (void)loaded;
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(11);  // 8 points at 96 pixels per inch
+    return font;
+}
+
+TDBGridEh::TDBGridEh(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFont(defaultGridFont());
+    smallFont_ = font();
+    smallFont_.setPixelSize(9);  // one point smaller: 7 points at 96 pixels per inch
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    onError_ = [](const std::string& message) {
+        std::string shown = message;
+        if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.') shown += '.';
+        platform::showMessage({applicationTitle(), shown, platform::MessageIcon::Error,
+                               platform::MessageButtons::Ok, platform::MessageResult::Ok});
+    };
+    layoutChanged();
+}
+
+TDBGridEh::~TDBGridEh() {
+    if (query_ != nullptr) query_->removeListener(this);
+}
+
+void TDBGridEh::setDataSet(data::Query* query) {
+    if (query_ == query) return;
+    if (query_ != nullptr) query_->removeListener(this);
+    closeEditor();
+    query_ = query;
+    if (query_ != nullptr) query_->addListener(this);
+    selection_.clear();
+    layout_.setTopRow(1);
+    layoutChanged();
+}
+
+void TDBGridEh::addColumn(std::string fieldName, std::string title, TAlignment alignment,
+                          int width) {
+    TColumnEh column;
+    column.fieldName = std::move(fieldName);
+    column.title = std::move(title);
+    column.alignment = alignment;
+    column.width = width;
+    columns_.push_back(std::move(column));
+    layoutChanged();
+}
+
+std::string_view TDBGridEh::drawingFieldText(std::string_view fieldName) const {
+    if (drawingRecNo_ <= 0 || !dataOpen()) return {};
+    const int field = query_->fieldIndex(fieldName);
+    return field < 0 ? std::string_view{} : query_->fieldText(drawingRecNo_, field);
+}
+
+// --- rows ------------------------------------------------------------------------
+
+int TDBGridEh::displayRowCount() const {
+    if (!dataOpen()) return 1;
+    return std::max(1, query_->recordCount() + (query_->blankRow() > 0 ? 1 : 0));
+}
+
+int TDBGridEh::recNoOfDisplayRow(int displayRow) const {
+    if (!dataOpen() || displayRow <= 0) return 0;
+    const int blank = query_->blankRow();
+    if (blank > 0) {
+        if (displayRow == blank) return 0;
+        if (displayRow > blank) --displayRow;
+    }
+    return displayRow <= query_->recordCount() ? displayRow : 0;
+}
+
+int TDBGridEh::displayRowOfRecNo(int recNo) const {
+    if (!dataOpen() || recNo <= 0) return 0;
+    const int blank = query_->blankRow();
+    return blank > 0 && recNo >= blank ? recNo + 1 : recNo;
+}
+
+int TDBGridEh::currentDisplayRow() const {
+    if (!dataOpen()) return 0;
+    if (query_->state() == data::DataSetState::Insert) return query_->blankRow();
+    return displayRowOfRecNo(query_->recNo());
+}
+
+void TDBGridEh::setCurrentColumn(int column) {
+    if (columns_.empty()) return;
+    column = std::clamp(column, 0, columnCount() - 1);
+    if (column != currentCol_) closeEditor();
+    currentCol_ = column;
+    ensureCurrentVisible();
+}
+
+// --- layout and scrolling ------------------------------------------------------
+
+void TDBGridEh::layoutChanged() {
+    const QFontMetrics metrics(font());
+    const int textHeight = metrics.height();
+    layout_.setRowHeights(titleRowHeightFor(textHeight), dataRowHeightFor(textHeight));
+    const long long records = dataOpen() ? query_->recordCount() : 0;
+    const QString zeroes(recordNumberDigits(records), QLatin1Char('0'));
+    layout_.setIndicatorWidth(
+        indicatorWidthFor(QFontMetrics(smallFont_).horizontalAdvance(zeroes)));
+    std::vector<int> widths;
+    widths.reserve(columns_.size());
+    for (TColumnEh& column : columns_) {
+        widths.push_back(column.visible ? column.width : 0);
+        column.field = dataOpen() ? query_->fieldIndex(column.fieldName) : -1;
+    }
+    layout_.setViewportSize(viewport()->size());
+    layout_.setColumnWidths(std::move(widths));
+    layout_.setDisplayRowCount(displayRowCount());
+    if (!columns_.empty()) currentCol_ = std::clamp(currentCol_, 0, columnCount() - 1);
+    updateScrollBars();
+    viewport()->update();
+}
+
+void TDBGridEh::updateScrollBars() {
+    const QSignalBlocker blockV(verticalScrollBar());
+    const QSignalBlocker blockH(horizontalScrollBar());
+    verticalScrollBar()->setRange(0, layout_.maxTopRow() - 1);
+    verticalScrollBar()->setPageStep(layout_.fullyVisibleRows());
+    verticalScrollBar()->setValue(layout_.topRow() - 1);
+    horizontalScrollBar()->setRange(0, layout_.maxLeftColumn());
+    horizontalScrollBar()->setPageStep(1);
+    horizontalScrollBar()->setValue(layout_.leftColumn());
+}
+
+void TDBGridEh::scrollContentsBy(int, int) {
+    layout_.setTopRow(verticalScrollBar()->value() + 1);
+    layout_.setLeftColumn(horizontalScrollBar()->value());
+    closeEditor();
+    viewport()->update();
+}
+
+void TDBGridEh::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    layoutChanged();
+}
+
+void TDBGridEh::ensureCurrentVisible() {
+    const int row = currentDisplayRow();
+    if (row > 0) layout_.scrollToShow(row);
+    if (!columns_.empty()) layout_.scrollToShowColumn(currentCol_);
+    updateScrollBars();
+    viewport()->update();
+}
+
+void TDBGridEh::invalidateCell(int gridCol, int gridRow) {
+    viewport()->update(cellRect(gridCol, gridRow));
+}
+
+void TDBGridEh::invalidateRow(int gridRow) {
+    const QRect r = cellRect(0, gridRow);
+    if (!r.isEmpty()) viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
+}
+
+void TDBGridEh::invalidateTitle() {
+    invalidateRow(0);
+}
+
+// --- data-set events -------------------------------------------------------------
+
+void TDBGridEh::dataSetChanged(data::DataSetEvent event) {
+    switch (event) {
+        case data::DataSetEvent::Opened:
+            // A refresh after our own suspension keeps selection and scroll;
+            // a new result starts afresh.
+            if (!ownRefresh_) {
+                selection_.clear();
+                closeEditor();
+                layout_.setTopRow(1);
+            }
+            break;
+        case data::DataSetEvent::Closed:
+            selection_.clear();
+            closeEditor();
+            break;
+        case data::DataSetEvent::RecordMoved:
+        case data::DataSetEvent::RecordDeleted:
+        case data::DataSetEvent::StateChanged:
+            closeEditor();
+            break;
+    }
+    layoutChanged();
+    ensureCurrentVisible();
+}
+
+// --- focus ---------------------------------------------------------------------------
+
+bool TDBGridEh::focusInside() const {
+    return hasFocus() || (editor_ != nullptr && editor_->isVisible() && editor_->hasFocus());
+}
+
+void TDBGridEh::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TDBGridEh::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    const QWidget* next = QApplication::focusWidget();
+    if (next == nullptr || next != editor_) {
+        // Leaving the grid cancels an unmodified blank record.
+        if (dataOpen() && query_->state() == data::DataSetState::Insert) query_->cancel();
+    }
+    viewport()->update();
+}
+
+bool TDBGridEh::focusNextPrevChild(bool) {
+    return false;  // Tab and Shift+Tab move between cells
+}
+
+void TDBGridEh::reportError(const std::string& message) {
+    if (onError_) onError_(message);
+}
 
 }  // namespace grid

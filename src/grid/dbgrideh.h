@@ -1,25 +1,216 @@
 #pragma once
 // The result grid: a custom-painted, read-only data grid bound to a query.
+//
+// Grid coordinates: grid column 0 is the fixed indicator column, grid column
+// c >= 1 shows data column c - 1 (display order). Grid row 0 is the title row;
+// grid row r >= 1 is display row r, counted from the first row of the result
+// (the blank record takes a display row of its own, see Query::blankRow()).
+// Pixel coordinates are those of the viewport.
+//
+// Painting never moves the data set: the OnGetCellParams hook reads the record
+// of the row being drawn through drawingRecNo() / drawingFieldText(). Moving the
+// data set to every painted row would cancel a blank record and make painting
+// change state; a position is enough to read any field without moving.
 #include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
-namespace data {
-class Query;
-}
+#include "grid/gridlayout.h"
+#include "grid/gridselection.h"
+#include "platform/data/query.h"
+
+class QLineEdit;
 
 namespace grid {
 
-class TDBGridEh : public QAbstractScrollArea {
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+enum TGridDrawStateFlag : unsigned {
+    gdSelected = 1u << 0,
+    gdFocused = 1u << 1,
+    gdCurrent = 1u << 2,
+    gdFixed = 1u << 3,
+    gdRowSelected = 1u << 4,
+    gdHotTrack = 1u << 5,
+    gdPressed = 1u << 6,
+};
+using TGridDrawState = unsigned;  // a set of TGridDrawStateFlag
+
+enum class TSortMarkerEh { smNoneEh, smDownEh, smUpEh };
+
+// One data column (all read-only). Texts are code page 936.
+struct TColumnEh {
+    std::string fieldName;
+    std::string title;
+    TAlignment alignment = TAlignment::taLeftJustify;
+    int width = 64;
+    bool visible = true;
+    TSortMarkerEh sortMarker = TSortMarkerEh::smNoneEh;
+    int field = -1;  // index of the field in the open result; -1 when none
+};
+
+class TDBGridEh;
+
+// Called once for every data cell drawn, with the cell's font, font colour and
+// background so far; the hook may change them for this cell only.
+using TGetCellParamsEvent =
+    std::function<void(TDBGridEh& sender, const TColumnEh& column, QFont& font, QColor& fontColor,
+                       QColor& background, TGridDrawState state)>;
+
+// Shows an error text (code page 936) the grid cannot handle itself, e.g. a
+// deletion that the result set refuses.
+using TGridErrorEvent = std::function<void(const std::string& message)>;
+
+class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     Q_OBJECT
-public:
+  public:
     explicit TDBGridEh(QWidget* parent = nullptr);
     ~TDBGridEh() override;
 
-    // Binds the grid to `query` (not owned; nullptr unbinds).
+    // Binds the grid to `query` (not owned; nullptr unbinds). A query destroyed
+    // while the grid lives must be unbound first.
     void setDataSet(data::Query* query);
     data::Query* dataSet() const { return query_; }
 
-private:
+    // --- columns and hooks -------------------------------------------------
+    // Appends a data column (texts code page 936).
+    void addColumn(std::string fieldName, std::string title, TAlignment alignment, int width);
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    const TColumnEh& column(int index) const { return columns_.at(index); }
+    TColumnEh& column(int index) { return columns_.at(index); }
+
+    void setOnGetCellParams(TGetCellParamsEvent hook) { onGetCellParams_ = std::move(hook); }
+    // Default: a message box with an error icon, captioned with the
+    // application's title.
+    void setOnError(TGridErrorEvent handler) { onError_ = std::move(handler); }
+    // While OnGetCellParams runs: the 1-based position of the record of the row
+    // being drawn (0 for a row without a record: the blank record, an empty
+    // result), and a field of that record by name ("" when none).
+    int drawingRecNo() const { return drawingRecNo_; }
+    std::string_view drawingFieldText(std::string_view fieldName) const;
+
+    // --- appearance ----------------------------------------------------------
+    static constexpr QRgb kOddRowColor = 0xFFECECFF;  // RGB (236, 236, 255)
+    // Loads Tahoma (when installed) for every grid of the process; returns the
+    // grid font: Tahoma, 11 pixels, with a fallback for Chinese glyphs.
+    static QFont defaultGridFont();
+
+    // --- geometry (viewport pixels) -----------------------------------------
+    const GridLayout& layout() const { return layout_; }
+    // Rectangle of a grid cell (lines included); empty when it is not shown.
+    QRect cellRect(int gridCol, int gridRow) const { return layout_.cellRect(gridCol, gridRow); }
+    GridHit hitTest(QPoint point) const { return layout_.hitTest(point); }
+    // The mouse cursor the grid shows over a point.
+    enum class GridCursor { Normal, SelectRecords, SelectColumn };
+    GridCursor cursorAt(QPoint point) const;
+    int displayRowCount() const;
+    // Record position of a display row (0 for the blank record or no record).
+    int recNoOfDisplayRow(int displayRow) const;
+    int displayRowOfRecNo(int recNo) const;
+    int currentDisplayRow() const;                     // 0 when there is no row at all
+    int currentColumn() const { return currentCol_; }  // data column index
+    void setCurrentColumn(int column);
+    int topRow() const { return layout_.topRow(); }  // first display row shown
+    int visibleRowCount() const { return layout_.fullyVisibleRows(); }
+
+    // --- selection -------------------------------------------------------------
+    const TDBGridEhSelection& selection() const { return selection_; }
+    void clearSelection();
+    bool isCellSelected(int column, int recNo) const;
+    // Marks every record (Ctrl+A).
+    void selectAllRecords();
+    // Deletes the marked records, or the current one (Ctrl+Delete), after asking.
+    void deleteRecords();
+
+    // --- cell editor -------------------------------------------------------------
+    bool editorOpen() const;
+    QWidget* editorWidget() const;  // the read-only editor, nullptr when never opened
+    bool openEditor();
+    void closeEditor();
+
+    // Redraw helpers for the other grid features.
+    void invalidateCell(int gridCol, int gridRow);
+    void invalidateRow(int gridRow);
+    void invalidateTitle();
+    // Recomputes indicator width, row heights and scroll ranges.
+    void layoutChanged();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct PaintContext;
+    enum class DragMode { None, Indicator, Cells, Columns };
+
+    void dataSetChanged(data::DataSetEvent event) override;
+    bool dataOpen() const { return query_ != nullptr && query_->active(); }
+    bool focusInside() const;
+
+    // painting
+    void paintDataCell(QPainter& p, PaintContext& ctx, int col, int displayRow, QRect cell);
+    void paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect cell);
+    void paintIndicatorCell(QPainter& p, PaintContext& ctx, int displayRow, QRect cell);
+    void paintEmptyArea(QPainter& p, PaintContext& ctx, int bottomOfRows);
+
+    // navigation
+    void ensureCurrentVisible();
+    void moveToRecNo(int recNo);
+    void moveBy(int rows);
+    void moveDown();
+    void moveUp();
+    void extendRectangle(const std::function<void()>& move);
+    void updateScrollBars();
+    bool canEditRecords() const;
+
+    // keys (dbgrideh_keys.cpp)
+    bool handleKey(QKeyEvent* event);
+    void pressEscape();
+
+    // mouse (dbgrideh_mouse.cpp)
+    void updateCursor(QPoint pos);
+    void indicatorPress(int displayRow, Qt::KeyboardModifiers mods);
+    void extendRecordsTo(int recNo);
+    void columnZonePress(int column, Qt::KeyboardModifiers mods);
+    void cellPress(const GridHit& hit, Qt::KeyboardModifiers mods, Qt::MouseButton button);
+    void dragTo(QPoint pos);
+
+    void reportError(const std::string& message);
+
     data::Query* query_ = nullptr;
+    std::vector<TColumnEh> columns_;
+    GridLayout layout_;
+    TDBGridEhSelection selection_;
+    int currentCol_ = 0;
+    QFont smallFont_;
+    TGetCellParamsEvent onGetCellParams_;
+    TGridErrorEvent onError_;
+    int drawingRecNo_ = 0;
+    bool ownRefresh_ = false;      // a refresh we caused by suspending display updates
+    QLineEdit* editor_ = nullptr;  // owned by the viewport
+
+    DragMode drag_ = DragMode::None;
+    TGridCellEh pressCell_;
+    int pressColumn_ = -1;
+    bool pressMoved_ = false;
+    bool pressOnCurrent_ = false;
 };
 
 }  // namespace grid

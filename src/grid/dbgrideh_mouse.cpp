@@ -1,0 +1,220 @@
+// The mouse: records in the indicator column, rectangles in the data cells,
+// columns in the strip at the bottom of the titles; and the selection cursors.
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "grid/dbgrideh.h"
+
+namespace grid {
+namespace {
+
+// A small black arrow with a white outline, pointing right or down.
+QCursor arrowCursor(bool down) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QPolygon arrow;
+    if (down) {
+        arrow << QPoint(6, 1) << QPoint(9, 1) << QPoint(9, 8) << QPoint(13, 8) << QPoint(7, 14)
+              << QPoint(2, 8) << QPoint(6, 8);
+    } else {
+        arrow << QPoint(1, 6) << QPoint(8, 6) << QPoint(8, 2) << QPoint(14, 7) << QPoint(8, 12)
+              << QPoint(8, 8) << QPoint(1, 8);
+    }
+    p.setPen(Qt::white);
+    p.setBrush(Qt::black);
+    p.drawPolygon(arrow);
+    p.end();
+    return QCursor(QPixmap::fromImage(image), down ? 7 : 14, down ? 14 : 7);
+}
+
+}  // namespace
+
+TDBGridEh::GridCursor TDBGridEh::cursorAt(QPoint point) const {
+    if (!dataOpen()) return GridCursor::Normal;
+    const GridHit hit = hitTest(point);
+    if (hit.area == HitArea::Indicator && query_->recordCount() > 0)
+        return GridCursor::SelectRecords;
+    if (hit.area == HitArea::Title && hit.columnSelectZone) return GridCursor::SelectColumn;
+    return GridCursor::Normal;
+}
+
+void TDBGridEh::updateCursor(QPoint pos) {
+    static const QCursor right = arrowCursor(false);
+    static const QCursor down = arrowCursor(true);
+    switch (cursorAt(pos)) {
+        case GridCursor::SelectRecords:
+            viewport()->setCursor(right);
+            break;
+        case GridCursor::SelectColumn:
+            viewport()->setCursor(down);
+            break;
+        case GridCursor::Normal:
+            viewport()->unsetCursor();
+            break;
+    }
+}
+
+void TDBGridEh::mousePressEvent(QMouseEvent* event) {
+    if (!hasFocus() && !(editor_ != nullptr && editor_->hasFocus())) setFocus(Qt::MouseFocusReason);
+    drag_ = DragMode::None;
+    if (!dataOpen()) return;
+    const GridHit hit = hitTest(event->position().toPoint());
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (event->button() == Qt::LeftButton) {
+        if (hit.area == HitArea::Indicator && recNoOfDisplayRow(hit.displayRow) > 0) {
+            closeEditor();
+            indicatorPress(hit.displayRow, mods);
+            drag_ = DragMode::Indicator;
+        } else if (hit.area == HitArea::Title && hit.columnSelectZone &&
+                   cursorAt(event->position().toPoint()) == GridCursor::SelectColumn) {
+            closeEditor();
+            columnZonePress(hit.column, mods);
+            drag_ = DragMode::Columns;
+        } else if (hit.area == HitArea::Data) {
+            cellPress(hit, mods, Qt::LeftButton);
+        }
+    } else if (event->button() == Qt::RightButton && hit.area == HitArea::Data) {
+        cellPress(hit, mods, Qt::RightButton);
+    }
+}
+
+void TDBGridEh::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);  // a double click is two clicks, nothing more
+}
+
+void TDBGridEh::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if ((event->buttons() & Qt::LeftButton) == 0 || drag_ == DragMode::None) {
+        updateCursor(pos);
+        return;
+    }
+    dragTo(pos);
+}
+
+void TDBGridEh::mouseReleaseEvent(QMouseEvent* event) {
+    const bool clickOnCurrent = drag_ == DragMode::Cells && !pressMoved_ && pressOnCurrent_ &&
+                                event->button() == Qt::LeftButton;
+    drag_ = DragMode::None;
+    if (clickOnCurrent) openEditor();
+}
+
+void TDBGridEh::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();  // the grid has no context menu
+}
+
+bool TDBGridEh::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave) viewport()->unsetCursor();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// --- records ----------------------------------------------------------------------------
+
+void TDBGridEh::indicatorPress(int displayRow, Qt::KeyboardModifiers mods) {
+    const int recNo = recNoOfDisplayRow(displayRow);
+    if (mods & Qt::ShiftModifier) {
+        extendRecordsTo(recNo);
+        return;
+    }
+    moveToRecNo(recNo);
+    selection_.clickRecord(query_->bookmarkAt(recNo), !(mods & Qt::ControlModifier));
+    viewport()->update();
+}
+
+void TDBGridEh::extendRecordsTo(int recNo) {
+    const data::Query& query = *query_;
+    if (selection_.recordAnchor() == data::kNoBookmark ||
+        !query.bookmarkValid(selection_.recordAnchor())) {
+        moveToRecNo(recNo);
+        selection_.clickRecord(query.bookmarkAt(recNo), true);
+    } else {
+        selection_.extendRecords(
+            recNo, [&query](data::Bookmark bm) { return query.positionOf(bm); },
+            [&query](int pos) { return query.bookmarkAt(pos); });
+        moveToRecNo(recNo);
+    }
+    viewport()->update();
+}
+
+// --- columns ------------------------------------------------------------------------------
+
+void TDBGridEh::columnZonePress(int column, Qt::KeyboardModifiers mods) {
+    if (mods & Qt::ShiftModifier) {
+        selection_.extendColumns(column);
+    } else {
+        selection_.clickColumn(column, !(mods & Qt::ControlModifier));
+    }
+    pressColumn_ = column;
+    viewport()->update();
+}
+
+// --- cells --------------------------------------------------------------------------------
+
+void TDBGridEh::cellPress(const GridHit& hit, Qt::KeyboardModifiers mods, Qt::MouseButton button) {
+    const int recNo = recNoOfDisplayRow(hit.displayRow);
+    const bool onBlank = recNo == 0;
+    auto makeCurrent = [&] {
+        if (!onBlank) moveToRecNo(recNo);
+        setCurrentColumn(hit.column);
+    };
+    if (button == Qt::RightButton) {
+        if (!isCellSelected(hit.column, recNo)) clearSelection();
+        makeCurrent();
+        return;
+    }
+    if ((mods & Qt::ShiftModifier) && !onBlank) {
+        if (query_->state() == data::DataSetState::Insert) query_->cancel();
+        const TGridCellEh anchor = selection_.kind() == TGridSelectionTypeEh::gstRectangle
+                                       ? selection_.rect().anchor
+                                       : TGridCellEh{currentCol_, query_->bookmark()};
+        makeCurrent();
+        if (anchor.record != data::kNoBookmark) {
+            selection_.setRect(anchor, {currentCol_, query_->bookmark()});
+        }
+        viewport()->update();
+        return;
+    }
+    pressOnCurrent_ = hit.displayRow == currentDisplayRow() && hit.column == currentCol_ &&
+                      selection_.empty() && hasFocus();
+    clearSelection();
+    closeEditor();
+    makeCurrent();
+    drag_ = DragMode::Cells;
+    pressMoved_ = false;
+    pressCell_ = {hit.column, onBlank ? data::kNoBookmark : query_->bookmarkAt(recNo)};
+}
+
+void TDBGridEh::dragTo(QPoint pos) {
+    if (!dataOpen()) return;
+    const auto [column, displayRow] = layout_.nearestDataCell(pos);
+    const int recNo = recNoOfDisplayRow(displayRow);
+    switch (drag_) {
+        case DragMode::Indicator:
+            if (recNo > 0 && recNo != query_->recNo()) extendRecordsTo(recNo);
+            break;
+        case DragMode::Columns:
+            if (column >= 0 && column != pressColumn_) {
+                pressColumn_ = column;
+                selection_.extendColumns(column);
+                viewport()->update();
+            }
+            break;
+        case DragMode::Cells: {
+            if (column < 0 || recNo == 0 || pressCell_.record == data::kNoBookmark) break;
+            const TGridCellEh under{column, query_->bookmarkAt(recNo)};
+            const TGridCellEh current{currentCol_, query_->bookmark()};
+            if (under == current) break;
+            pressMoved_ = true;
+            moveToRecNo(recNo);
+            setCurrentColumn(column);
+            selection_.setRect(pressCell_, under);
+            viewport()->update();
+            break;
+        }
+        case DragMode::None:
+            break;
+    }
+}
+
+}  // namespace grid

@@ -1,0 +1,300 @@
+// Painting: every visible cell, in the order lines, cell body, text, frame.
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "grid/dbgrideh.h"
+#include "grid/gridcolors.h"
+#include "platform/text.h"
+
+namespace grid {
+
+struct TDBGridEh::PaintContext {
+    QColor window, windowText, btnFace, highlight, highlightText, btnShadow, btnHighlight;
+    QColor dataLine, fixedLine;
+    QFont font, smallFont;
+    int ascent = 0;
+    int smallAscent = 0;
+    int smallHeight = 0;
+    bool open = false;
+    bool gridFocused = false;
+    bool editorFocused = false;
+    bool deepDisplay = true;
+    int currentRow = 0;
+    // Rectangle selection resolved to positions and columns.
+    int rectTop = 0, rectBottom = -1, rectLeft = 0, rectRight = -1;
+};
+
+namespace {
+
+void drawRaisedBevel(QPainter& p, QRect r, QColor light, QColor dark) {
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), light);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), light);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dark);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), dark);
+}
+
+// Right and bottom lines of a cell; returns the rectangle inside them.
+QRect drawCellLines(QPainter& p, QRect r, QColor color) {
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
+    // Both lines of one cell share a colour; where colours differ the darker
+    // one takes the corner.
+    p.fillRect(QRect(r.right(), r.bottom(), 1, 1), cornerLineColor(color, color));
+    return r.adjusted(0, 0, -1, -1);
+}
+
+// A dotted frame on the pixels of `r`, every other pixel inverted.
+void drawFocusFrame(QPainter& p, QRect r, QColor background) {
+    const QColor inverse(255 - background.red(), 255 - background.green(), 255 - background.blue());
+    p.setPen(inverse);
+    int i = 0;
+    auto dot = [&](int x, int y) {
+        if ((i++ & 1) == 0) p.drawPoint(x, y);
+    };
+    for (int x = r.left(); x <= r.right(); ++x) dot(x, r.top());
+    for (int y = r.top() + 1; y <= r.bottom(); ++y) dot(r.right(), y);
+    for (int x = r.right() - 1; x >= r.left(); --x) dot(x, r.bottom());
+    for (int y = r.bottom() - 1; y > r.top(); --y) dot(r.left(), y);
+}
+
+void drawArrow(QPainter& p, QRect box, QColor color, bool selected) {
+    const int cx = box.left() + box.width() / 2;
+    const int cy = box.top() + box.height() / 2;
+    for (int i = 0; i < 4; ++i) p.fillRect(QRect(cx - 2 + i, cy - 3 + i, 1, 7 - 2 * i), color);
+    if (selected) p.fillRect(QRect(cx - 4, cy - 3, 1, 7), color);  // a bar before the arrow
+}
+
+void drawInsertMarker(QPainter& p, QRect box, QColor color) {
+    const int cx = box.left() + box.width() / 2;
+    const int cy = box.top() + box.height() / 2;
+    p.fillRect(QRect(cx - 3, cy, 7, 1), color);
+    p.fillRect(QRect(cx, cy - 3, 1, 7), color);
+    for (int i = -2; i <= 2; ++i) {
+        p.fillRect(QRect(cx + i, cy + i, 1, 1), color);
+        p.fillRect(QRect(cx + i, cy - i, 1, 1), color);
+    }
+}
+
+}  // namespace
+
+void TDBGridEh::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    const QPalette& pal = palette();
+    PaintContext ctx;
+    ctx.window = pal.color(QPalette::Active, QPalette::Base);
+    ctx.windowText = pal.color(QPalette::Active, QPalette::Text);
+    ctx.btnFace = pal.color(QPalette::Active, QPalette::Button);
+    ctx.highlight = pal.color(QPalette::Active, QPalette::Highlight);
+    ctx.highlightText = pal.color(QPalette::Active, QPalette::HighlightedText);
+    ctx.btnShadow = pal.color(QPalette::Active, QPalette::Dark);
+    ctx.btnHighlight = pal.color(QPalette::Active, QPalette::Light);
+    ctx.dataLine = dataLineColor(ctx.window);
+    ctx.fixedLine = fixedLineColor(false);  // classic scheme: no theme engine
+    ctx.font = font();
+    ctx.smallFont = smallFont_;
+    ctx.ascent = QFontMetrics(ctx.font).ascent();
+    const QFontMetrics smallMetrics(ctx.smallFont);
+    ctx.smallAscent = smallMetrics.ascent();
+    ctx.smallHeight = smallMetrics.height();
+    ctx.open = dataOpen();
+    ctx.gridFocused = hasFocus();
+    ctx.editorFocused = editor_ != nullptr && editor_->isVisible() && editor_->hasFocus();
+    ctx.deepDisplay = viewport()->depth() > 8;
+    ctx.currentRow = currentDisplayRow();
+    if (ctx.open && selection_.kind() == TGridSelectionTypeEh::gstRectangle) {
+        const auto& r = selection_.rect();
+        const int a = query_->positionOf(r.anchor.record);
+        const int b = query_->positionOf(r.end.record);
+        if (a > 0 && b > 0) {
+            ctx.rectTop = std::min(a, b);
+            ctx.rectBottom = std::max(a, b);
+            ctx.rectLeft = std::min(r.anchor.column, r.end.column);
+            ctx.rectRight = std::max(r.anchor.column, r.end.column);
+        }
+    }
+    p.setFont(ctx.font);
+
+    const QRect dirty = event->rect();
+    const int colCount = columnCount();
+    // Title row, then the data rows shown.
+    for (int row = 0; row <= layout_.lastShownRow(); ++row) {
+        if (row == 1) row = layout_.topRow();
+        const QRect rowRect = cellRect(0, row);
+        if (!dirty.intersects(QRect(0, rowRect.top(), viewport()->width(), rowRect.height())))
+            continue;
+        for (int col = 0; col <= colCount; ++col) {
+            const QRect cell = cellRect(col, row);
+            if (cell.isEmpty() || !dirty.intersects(cell)) continue;
+            if (col == 0) {
+                const QRect inner = drawCellLines(p, cell, ctx.fixedLine);
+                if (row == 0) {
+                    p.fillRect(inner, ctx.btnFace);
+                    drawRaisedBevel(p, inner, ctx.btnHighlight, ctx.btnShadow);
+                } else {
+                    paintIndicatorCell(p, ctx, row, inner);
+                }
+            } else if (row == 0) {
+                paintTitleCell(p, ctx, col - 1, drawCellLines(p, cell, ctx.fixedLine));
+            } else {
+                paintDataCell(p, ctx, col - 1, row, drawCellLines(p, cell, ctx.dataLine));
+            }
+        }
+    }
+    paintEmptyArea(p, ctx, layout_.rowsBottom());
+    // Right of the last column, the grid colour.
+    const int right = layout_.columnsRight();
+    if (right < viewport()->width()) {
+        p.fillRect(QRect(right, 0, viewport()->width() - right, layout_.rowsBottom()), ctx.window);
+    }
+}
+
+void TDBGridEh::paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect inner) {
+    p.fillRect(inner, ctx.btnFace);
+    drawRaisedBevel(p, inner, ctx.btnHighlight, ctx.btnShadow);
+    const TColumnEh& column = columns_[col];
+    QRect textArea = inner.adjusted(1, 1, -1, -1);
+    if (column.sortMarker != TSortMarkerEh::smNoneEh) textArea.setRight(textArea.right() - 16);
+    if (textArea.width() <= 0) return;
+    const QString caption = text::toQString(column.title);
+    const int textWidth = QFontMetrics(ctx.font).horizontalAdvance(caption);
+    const int x = textArea.left() + textArea.width() / 2 - textWidth / 2;
+    p.save();
+    p.setClipRect(textArea);
+    p.setPen(ctx.windowText);
+    p.drawText(QPoint(x, inner.top() + 2 + ctx.ascent), caption);
+    p.restore();
+}
+
+void TDBGridEh::paintIndicatorCell(QPainter& p, PaintContext& ctx, int displayRow, QRect inner) {
+    p.fillRect(inner, ctx.btnFace);
+    drawRaisedBevel(p, inner, ctx.btnHighlight, ctx.btnShadow);
+    if (!ctx.open) return;
+    const QRect glyphBox(inner.right() - 8, inner.top(), 9, inner.height());
+    if (displayRow == ctx.currentRow) {
+        if (query_->state() == data::DataSetState::Insert) {
+            drawInsertMarker(p, glyphBox, ctx.windowText);
+        } else {
+            drawArrow(p, glyphBox, ctx.windowText, selection_.recordMarked(query_->bookmark()));
+        }
+    }
+    const int recNo = recNoOfDisplayRow(displayRow);
+    if (recNo <= 0) return;
+    const QRect numberBox(inner.left(), inner.top(), inner.width() - 9, inner.height());
+    if (numberBox.width() <= 0) return;
+    const QString number = QString::number(recNo);
+    const int width = QFontMetrics(ctx.smallFont).horizontalAdvance(number);
+    const int x = numberBox.left() + (numberBox.width() - width) / 2;
+    const int y = numberBox.top() + (numberBox.height() - ctx.smallHeight) / 2 + ctx.smallAscent;
+    p.save();
+    p.setClipRect(numberBox);
+    p.setFont(ctx.smallFont);
+    p.setPen(ctx.windowText);
+    p.drawText(QPoint(x, y), number);
+    p.restore();
+}
+
+void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displayRow,
+                              QRect inner) {
+    if (!ctx.open) {
+        p.fillRect(inner, ctx.window);
+        return;
+    }
+    const TColumnEh& column = columns_[col];
+    const int recNo = recNoOfDisplayRow(displayRow);
+    const bool current = displayRow == ctx.currentRow && col == currentCol_;
+    TGridDrawState state = 0;
+    if (current) state |= gdSelected | gdCurrent | (ctx.gridFocused ? gdFocused : 0u);
+
+    QFont font = ctx.font;
+    QColor fontColor = ctx.windowText;
+    // Alternating background by record position; a row without a record
+    // (the blank record) takes the even colour, the grid colour.
+    QColor background = recNo % 2 == 1 ? QColor(QRgb(kOddRowColor)) : ctx.window;
+    const std::string_view fieldText = recNo > 0 && column.field >= 0
+                                           ? query_->fieldText(recNo, column.field)
+                                           : std::string_view{};
+
+    if (onGetCellParams_) {
+        drawingRecNo_ = recNo;
+        onGetCellParams_(*this, column, font, fontColor, background, state);
+        drawingRecNo_ = 0;
+    }
+
+    // Highlight decision.
+    bool inSelection = false;
+    switch (selection_.kind()) {
+        case TGridSelectionTypeEh::gstRecordBookmarks:
+            inSelection = recNo > 0 && selection_.rows().contains(query_->bookmarkAt(recNo));
+            break;
+        case TGridSelectionTypeEh::gstRectangle:
+            inSelection = recNo >= ctx.rectTop && recNo <= ctx.rectBottom && col >= ctx.rectLeft &&
+                          col <= ctx.rectRight;
+            break;
+        case TGridSelectionTypeEh::gstColumns:
+            inSelection = selection_.columns().contains(col);
+            break;
+        case TGridSelectionTypeEh::gstNon:
+            break;
+    }
+    const bool inCurrentRow = displayRow == ctx.currentRow && ctx.currentRow > 0;
+    const bool highlighted =
+        inSelection || (current && ctx.gridFocused) ||
+        (inCurrentRow && !current && selection_.empty() && (ctx.gridFocused || ctx.editorFocused));
+    if (highlighted) {
+        state |= gdSelected;
+        if (ctx.gridFocused || ctx.editorFocused) {
+            if (current) {
+                background = ctx.highlight;
+                fontColor = ctx.highlightText;
+            } else if (ctx.deepDisplay) {
+                background = luminateColor(background, ctx.highlight, true);
+            }
+        } else if (inSelection) {
+            background =
+                ctx.deepDisplay ? luminateColor(background, ctx.btnShadow, false) : ctx.btnFace;
+        }
+    }
+
+    p.fillRect(inner, background);
+    if (!fieldText.empty()) {
+        const QString text = text::toQString(fieldText);
+        if (font != p.font()) p.setFont(font);
+        const QFontMetrics metrics(font);
+        const int width = metrics.horizontalAdvance(text);
+        int x = inner.left() + 3;
+        if (column.alignment == TAlignment::taRightJustify) {
+            x = inner.right() + 1 - 3 - width;
+        } else if (column.alignment == TAlignment::taCenter) {
+            x = inner.left() + inner.width() / 2 - width / 2;
+        }
+        p.setClipRect(inner);
+        p.setPen(fontColor);
+        p.drawText(QPoint(x, inner.top() + 2 + metrics.ascent()), text);
+        p.setClipping(false);
+        if (font != ctx.font) p.setFont(ctx.font);
+    }
+    if ((state & gdFocused) != 0 && ctx.gridFocused) drawFocusFrame(p, inner, background);
+}
+
+void TDBGridEh::paintEmptyArea(QPainter& p, PaintContext& ctx, int bottomOfRows) {
+    const int height = viewport()->height() - bottomOfRows;
+    if (height <= 0) return;
+    p.fillRect(QRect(0, bottomOfRows, viewport()->width(), height), ctx.window);
+    // Each column's line runs on as a gradient fading into the grid colour.
+    auto fadeLine = [&](int x, QColor from) {
+        QLinearGradient gradient(x, bottomOfRows, x, viewport()->height());
+        gradient.setColorAt(0, from);
+        gradient.setColorAt(1, ctx.window);
+        p.fillRect(QRect(x, bottomOfRows, 1, height), gradient);
+    };
+    fadeLine(layout_.indicatorWidth() - 1, ctx.fixedLine);
+    for (int col = 0; col < columnCount(); ++col) {
+        const QRect cell = cellRect(col + 1, 0);
+        if (!cell.isEmpty()) fadeLine(cell.right(), ctx.dataLine);
+    }
+}
+
+}  // namespace grid
