@@ -211,6 +211,26 @@ TEST_F(SqliteEngineTest, TextsRoundTripByteForByte) {
     }
 }
 
+// Quotes inside identifiers and comments do not start a literal, so the
+// literals around them are still found and kept byte for byte.
+TEST_F(SqliteEngineTest, LiteralsAreFoundPastQuotedIdentifiersAndComments) {
+    auto e = openEngine();
+    ResultSet rs = e->query(
+        "select '\xFF"
+        "1' as \"it's\", /* it's */ '\xFF"
+        "2' as [a'b], -- it's\n"
+        " '\xFF''3' as `c'd`");
+    ASSERT_EQ(rs.rowCount(), 1u);
+    ASSERT_EQ(rs.fieldCount(), 3);
+    EXPECT_EQ(rs.fieldName(0), "it's");
+    EXPECT_EQ(rs.fieldName(1), "a'b");
+    EXPECT_EQ(rs.text(0, 0), std::string("\xFF"
+                                         "1"));
+    EXPECT_EQ(rs.text(0, 1), std::string("\xFF"
+                                         "2"));
+    EXPECT_EQ(rs.text(0, 2), "\xFF'3");
+}
+
 TEST_F(SqliteEngineTest, FailuresCarryTheCatalogueTexts) {
     auto e = openEngine();
     const std::string cannotOpen = catalogue::databaseCannotOpen("db");
