@@ -13,7 +13,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <array>
 
+#include "app/core/registrationrun.h"
 #include "grid/dbgrideh.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
@@ -135,6 +137,26 @@ void TFExportPdf::createControls() {
     connect(Bt_Exit, &QPushButton::clicked, this,
             [this] { ui::runGuarded([this] { Bt_ExitClick(); }); });
     connect(saveButton, &QPushButton::clicked, this, [this] { modalResult_ = ModalResult::Ok; });
+
+    // Rows in green or red by their Success, in every column.
+    DBGrid_Proc->setOnGetCellParams([](grid::TDBGridEh& sender, const grid::TColumnEh&, QFont&,
+                                       QColor& fontColor, QColor&, grid::TGridDrawState) {
+        const RgbColour colour = RowFontColour(sender.drawingFieldText("Success"));
+        fontColor = QColor(colour.red, colour.green, colour.blue);
+    });
+    // The run keeps its lines and fields in plain lists; the hidden combo
+    // boxes are never read, so they are not filled.
+    auto lists = std::make_shared<std::array<std::vector<std::string>, 2>>();
+    setRegistrationRun([this, lists] {
+        RunWindow window;
+        window.autoExitTicked = [this] { return CheckBox1->isChecked(); };
+        window.requestClose = [this] { Close(); };
+        const QStringList arguments = QCoreApplication::arguments();
+        for (int i = 1; i < arguments.size(); ++i)
+            window.arguments.push_back(text::fromQString(arguments[i]));
+        RegistrationRun(*TempAQ, *Temp2AQ, *ListAQ, (*lists)[0], (*lists)[1], std::move(window))
+            .BitBtn2Click();
+    });
 
     alignControls();
     Timer1->start();
