@@ -42,6 +42,8 @@ class PaintCounter : public QObject {
     int paints = 0;
 };
 
+// Each window gets a registration run that does nothing unless the test is
+// about the run's start: the run itself is tested with the app core.
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override { apptesting::application(); }
@@ -61,6 +63,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, MembersInTheirDeclaredOrderWithTheirCaptions) {
     TFExportPdf w;
+    w.setRegistrationRun([] {});
     // Declared order shows in the members' addresses.
     const void* order[] = {
         &w.Label2,    &w.E_Ver,  &w.TempAQ, &w.ADOConnection1, &w.Temp2AQ, &w.Panel1,
@@ -90,6 +93,7 @@ TEST_F(MainWindowTest, MembersInTheirDeclaredOrderWithTheirCaptions) {
 
 TEST_F(MainWindowTest, QueriesAreClosedOnTheOneConnectionAndTheGridShowsListAQ) {
     TFExportPdf w;
+    w.setRegistrationRun([] {});
     for (data::Query* q : {w.TempAQ.get(), w.Temp2AQ.get(), w.ListAQ.get()}) {
         EXPECT_EQ(q->sql(), "select * from TbPartLibrary");
         EXPECT_FALSE(q->active());
@@ -104,6 +108,7 @@ TEST_F(MainWindowTest, QueriesAreClosedOnTheOneConnectionAndTheGridShowsListAQ) 
 
 TEST_F(MainWindowTest, LayoutAt96DpiFollowsTheWindowsSize) {
     TFExportPdf w;
+    w.setRegistrationRun([] {});
     showAndWait(w);
     auto* save = saveButton(w);
     struct Case {
@@ -135,6 +140,7 @@ TEST_F(MainWindowTest, LayoutAt96DpiFollowsTheWindowsSize) {
 
 TEST_F(MainWindowTest, FocusGoesGridExitSaveCheckBoxAndStartsOnTheGrid) {
     TFExportPdf w;
+    w.setRegistrationRun([] {});
     showAndWait(w);
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -211,6 +217,7 @@ TEST_F(MainWindowTest, CheckBoxStartsFromTheOptionFile) {
             exeDir.write("Config/Config.ini", c.file);
         }
         TFExportPdf w;
+        w.setRegistrationRun([] {});
         EXPECT_EQ(w.CheckBox1->isChecked(), c.ticked) << (c.file ? c.file : "no file");
     }
     EXPECT_TRUE(boxes.boxes.empty());
@@ -225,6 +232,7 @@ TEST_F(MainWindowTest, ButtonAndCloseBoxStoreTheOptionAndEndTheLoopWithCode0) {
          {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
         std::filesystem::remove_all(exeDir.path() + "Config");
         TFExportPdf w;
+        w.setRegistrationRun([] {});
         showAndWait(w);
         w.CheckBox1->setChecked(c.ticked);
         if (c.viaButton)
@@ -242,6 +250,7 @@ TEST_F(MainWindowTest, ButtonAndCloseBoxStoreTheOptionAndEndTheLoopWithCode0) {
 
 TEST_F(MainWindowTest, EveryCloseRequestStoresTheOptionAgain) {
     TFExportPdf w;
+    w.setRegistrationRun([] {});
     showAndWait(w);
     w.Close();
     std::filesystem::remove_all(exeDir.path() + "Config");
@@ -253,6 +262,7 @@ TEST_F(MainWindowTest, EveryCloseRequestStoresTheOptionAgain) {
 TEST_F(MainWindowTest, WhileTheOptionCannotBeStoredTheWindowCannotClose) {
     exeDir.write("Config", "a plain file where the folder belongs");
     TFExportPdf w;
+    w.setRegistrationRun([] {});
     showAndWait(w);
 
     w.close();
@@ -276,6 +286,7 @@ TEST_F(MainWindowTest, WhileTheOptionCannotBeStoredTheWindowCannotClose) {
 
 TEST_F(MainWindowTest, SaveButtonOnlySetsTheModalResult) {
     TFExportPdf w;
+    w.setRegistrationRun([] {});
     showAndWait(w);
     ASSERT_EQ(w.modalResult(), TFExportPdf::ModalResult::None);
     QTest::mouseClick(saveButton(w), Qt::LeftButton);
