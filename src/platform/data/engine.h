@@ -51,7 +51,9 @@ class Engine {
 using EngineFactory = std::function<std::unique_ptr<Engine>(const ConnectionString&)>;
 
 // Chooses by Data Source: "sqlite:PATH" (relative to the executable's folder,
-// ",PORT" ignored) -> embedded engine; anything else -> server engines.
+// ",PORT" ignored) -> embedded engine (SqliteEngine); anything else -> server
+// engines, which this build does not have yet: the factory then throws
+// DbError(catalogue::serverNotFound()).
 EngineFactory defaultEngineFactory();
 
 }  // namespace data
