@@ -1,0 +1,166 @@
+// The built program as a user's folder holds it: the executable and its
+// error-dialog library beside a list file, started offscreen with and without
+// "auto". Checks the rows it registers, its exit code, and that it ends by
+// itself exactly when it should. Every wait is bounded, so a program that
+// hangs fails the test instead of stalling it.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "apptesting.h"
+#include "platform/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+constexpr int kEndsWithinMs = 30000;
+constexpr int kStaysOpenForMs = 1500;
+
+fs::path buildFolder() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+// Rows of the newest import, as "Success|ComponentNo" (UTF-8); empty when the
+// database does not exist yet.
+Lines registeredRows(const fs::path& database) {
+    Lines rows;
+    if (!fs::exists(database)) return rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* stmt = nullptr;
+        const char* sql =
+            "select Success || '|' || ComponentNo from vwPartPdfs "
+            "where ImportNo = (select max(ImportNo) from TbPartPdfs) order by RowNum";
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+class EndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        apptesting::application();
+        for (const char* file : {"ExportDxf", "libErrorInfo.so"}) {
+            if (!fs::exists(buildFolder() / file))
+                GTEST_SKIP() << file << " is not built beside the tests";
+            fs::copy_file(buildFolder() / file, folder() / file);
+        }
+    }
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    fs::path folder() const { return dir.path().toStdString(); }
+    void write(const fs::path& name, const std::string& bytes) {
+        fs::create_directories((folder() / name).parent_path());
+        std::ofstream(folder() / name, std::ios::binary) << bytes;
+    }
+    void writeList(const std::string& bytes) { write("DxfFiles.TXT", bytes); }
+    void tickAutoExit() { write("Config/Config.ini", "[option]\r\nclose=1\r\n"); }
+
+    // Starts the program from another working directory: it must find its
+    // files beside itself.
+    void start(const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(QDir::tempPath());
+        program.start(QString::fromStdString((folder() / "ExportDxf").string()), arguments);
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+
+    // Waits until the program ends by itself; its exit code, or -1 when it
+    // did not end in time or crashed.
+    int endsByItself() {
+        if (!program.waitForFinished(kEndsWithinMs)) return -1;
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    // Waits until `done` holds (the run is over), then checks the program is
+    // still running a while later.
+    bool staysOpenAfter(const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < kEndsWithinMs) {
+            if (program.waitForFinished(100)) return false;
+        }
+        if (!done()) return false;
+        return !program.waitForFinished(kStaysOpenForMs);
+    }
+
+    std::string standardError() {
+        return program.readAllStandardError().toStdString();  // UTF-8
+    }
+
+    QTemporaryDir dir;
+    QProcess program;
+};
+
+const std::string kAllExported = "1*P-001*A*S1*/dxf/P-001.dxf\r\n1*P-002*B*S2*/dxf/P-002.dxf\r\n";
+
+TEST_F(EndToEnd, AutoClosesWhenNoRowFailed) {
+    writeList(text::cp("1*图号-001*A*工站1*/dxf/图号-001.dxf\r\n\r\n") + kAllExported);
+    start({"auto"});
+    EXPECT_EQ(endsByItself(), 0);
+    EXPECT_EQ(registeredRows(folder() / "PartsDb.sqlite"),
+              (Lines{"1|图号-001", "1|P-001", "1|P-002"}));
+    // The close request stored the (unticked) option.
+    std::ifstream option(folder() / "Config/Config.ini");
+    EXPECT_TRUE(option.good());
+}
+
+TEST_F(EndToEnd, AutoStaysOpenWhenARowFailed) {
+    writeList("1*P-001*A*S1*/dxf/1.dxf\n0*P-002*B*S2*/dxf/2.dxf\n");
+    start({"auto"});
+    EXPECT_TRUE(
+        staysOpenAfter([&] { return registeredRows(folder() / "PartsDb.sqlite").size() == 2; }));
+    EXPECT_EQ(registeredRows(folder() / "PartsDb.sqlite"), (Lines{"1|P-001", "0|P-002"}));
+}
+
+TEST_F(EndToEnd, WithoutAutoOnlyTheTickedOptionCloses) {
+    writeList(kAllExported);
+    start({});
+    EXPECT_TRUE(
+        staysOpenAfter([&] { return registeredRows(folder() / "PartsDb.sqlite").size() == 2; }));
+    program.kill();
+    program.waitForFinished(5000);
+
+    writeList("0*P-009*A*S1*/dxf/9.dxf\n");
+    tickAutoExit();
+    start({"Auto"});
+    EXPECT_EQ(endsByItself(), 0);
+    EXPECT_EQ(registeredRows(folder() / "PartsDb.sqlite"), Lines{"0|P-009"});
+}
+
+TEST_F(EndToEnd, MissingListFileIsReportedAndTheWindowStays) {
+    tickAutoExit();
+    start({"auto"});
+    std::string shown;
+    EXPECT_TRUE(staysOpenAfter([&] {
+        shown += standardError();
+        return shown.find("没有找到数据文件") != std::string::npos;
+    })) << shown;
+    EXPECT_FALSE(fs::exists(folder() / "PartsDb.sqlite"));
+}
+
+}  // namespace
