@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "grid/gridfontmetrics.h"
 #include "platform/messagebox.h"
 #include "platform/text.h"
 
@@ -35,7 +36,8 @@ QFont TDBGridEh::defaultGridFont() {
     (void)loaded;
     QFont font;
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(11);  // 8 points at 96 pixels per inch
+    font.setPixelSize(11);                              // 8 points at 96 pixels per inch
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);  // text keeps the colour it is given
     return font;
 }
 
@@ -130,8 +132,7 @@ void TDBGridEh::setCurrentColumn(int column) {
 // --- layout and scrolling ------------------------------------------------------
 
 void TDBGridEh::layoutChanged() {
-    const QFontMetrics metrics(font());
-    const int textHeight = metrics.height();
+    const int textHeight = textMetrics(font()).height();
     layout_.setRowHeights(titleRowHeightFor(textHeight), dataRowHeightFor(textHeight));
     const long long records = dataOpen() ? query_->recordCount() : 0;
     const QString zeroes(recordNumberDigits(records), QLatin1Char('0'));

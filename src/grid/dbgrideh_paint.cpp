@@ -7,6 +7,7 @@
 
 #include "grid/dbgrideh.h"
 #include "grid/gridcolors.h"
+#include "grid/gridfontmetrics.h"
 #include "platform/text.h"
 
 namespace grid {
@@ -95,9 +96,9 @@ void TDBGridEh::paintEvent(QPaintEvent* event) {
     ctx.fixedLine = fixedLineColor(false);  // classic scheme: no theme engine
     ctx.font = font();
     ctx.smallFont = smallFont_;
-    ctx.ascent = QFontMetrics(ctx.font).ascent();
-    const QFontMetrics smallMetrics(ctx.smallFont);
-    ctx.smallAscent = smallMetrics.ascent();
+    ctx.ascent = textMetrics(ctx.font).ascent;
+    const TextMetrics smallMetrics = textMetrics(ctx.smallFont);
+    ctx.smallAscent = smallMetrics.ascent;
     ctx.smallHeight = smallMetrics.height();
     ctx.open = dataOpen();
     ctx.gridFocused = hasFocus();
@@ -272,7 +273,8 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
         }
         p.setClipRect(inner);
         p.setPen(fontColor);
-        p.drawText(QPoint(x, inner.top() + 2 + metrics.ascent()), text);
+        const int ascent = font == ctx.font ? ctx.ascent : textMetrics(font).ascent;
+        p.drawText(QPoint(x, inner.top() + 2 + ascent), text);
         p.setClipping(false);
         if (font != ctx.font) p.setFont(ctx.font);
     }

@@ -6,19 +6,29 @@
 namespace grid {
 namespace {
 
-int clampChannel(double v) {
-    return static_cast<int>(std::clamp(v, 0.0, 255.0));
+int clampChannel(long long v) {
+    return static_cast<int>(std::clamp(v, 0LL, 255LL));
 }
 
+// Exact arithmetic: floating point would misplace the rounding of halves.
+// The factor is taken to hundredths (85.33 stays 85.33).
 int mixChannel(int a, int b, double x) {
-    return clampChannel(a + std::trunc((b - a) / 255.0 * x));
+    const long long hundredths = std::llround(x * 100);
+    return clampChannel(a + (b - a) * hundredths / 25500);  // '/' truncates toward zero
 }
 
+// c = (a + b) / 2 + (225 - (a + b) / 2) * 0.6 = (a + b + 675) / 5; with the
+// spread, c - (122 - c) * 0.25 = (a + b + 553) / 4.
 int lumChannel(int a, int b, bool spread) {
-    double c = (a + b) / 2.0;
-    c = c + (225 - c) * 0.6;
-    if (spread) c = c - (122 - c) * 0.25;
-    return clampChannel(std::nearbyint(c));  // default rounding: halves to even
+    if (!spread) {
+        const long long q = a + b + 675;  // q / 5 never ends in a half
+        return clampChannel((2 * q + 5) / 10);
+    }
+    const long long q = a + b + 553;
+    long long r = q / 4;
+    const long long rest = q % 4;
+    if (rest > 2 || (rest == 2 && r % 2 == 1)) ++r;  // halves to even
+    return clampChannel(r);
 }
 
 }  // namespace

@@ -117,6 +117,8 @@ void TDBGridEhSelection::setRecordMarked(data::Bookmark bookmark, bool marked) {
 void TDBGridEhSelection::selectAllRecords(int count, const BookmarkAt& bookmarkAt) {
     becomes(TGridSelectionTypeEh::gstRecordBookmarks);
     recordsExtended_.clear();
+    if (count > 0)
+        rows_.reserve(bookmarkAt(count) + 1);  // bookmark order: the last is the greatest
     for (int pos = 1; pos <= count; ++pos) rows_.set(bookmarkAt(pos), true);
     settle();
 }

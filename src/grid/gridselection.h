@@ -22,6 +22,8 @@ class TBookmarkListEh {
     // Marks or unmarks; returns whether anything changed.
     bool set(data::Bookmark bookmark, bool marked);
     void clear();
+    // Room for bookmarks below `end` without growing later.
+    void reserve(data::Bookmark end) { words_.reserve((std::size_t{end} + 63) / 64); }
     std::size_t count() const { return count_; }
     bool empty() const { return count_ == 0; }
     // The greatest marked bookmark below `before` (kNoBookmark for none);

@@ -1,0 +1,177 @@
+#pragma once
+// A result grid bound to a query that an in-memory engine fills, shown
+// offscreen with the six result columns and the green/red cell hook.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/dbgrideh.h"
+#include "platform/data/connection.h"
+#include "platform/data/engine.h"
+#include "platform/data/query.h"
+#include "platform/messagebox.h"
+#include "platform/text.h"
+
+namespace gridtest {
+
+inline QApplication& application() {
+    static int argc = 1;
+    static char name[] = "grid_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Serves whatever result the test put in `rows`; counts statements that would
+// change the database.
+class MemoryEngine : public data::Engine {
+  public:
+    MemoryEngine(std::shared_ptr<data::ResultSet> rows, int& executes)
+        : rows_(std::move(rows)), executes_(executes) {}
+    void open() override { open_ = true; }
+    void close() noexcept override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    bool alive() override { return open_; }
+    data::ResultSet query(std::string_view) override { return *rows_; }
+    std::int64_t execute(std::string_view) override { return ++executes_, 0; }
+    void callProcedure(std::string_view, std::vector<data::Parameter>&) override { ++executes_; }
+
+  private:
+    std::shared_ptr<data::ResultSet> rows_;
+    int& executes_;
+    bool open_ = false;
+};
+
+// Result rows: RowNum, ComponentNo, ComponentVer, Station, SuccessName,
+// FilePath, Success; every third row (3, 6, ...) failed.
+inline data::ResultSet partsRows(int count) {
+    data::ResultSet rs(
+        {"RowNum", "ComponentNo", "ComponentVer", "Station", "SuccessName", "FilePath", "Success"});
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        const bool ok = i % 3 != 0;
+        const std::string no = "PN-" + n;
+        const std::string path = "/parts/" + no + ".dxf";
+        const std::string okText = ok ? "OK" : "NG";
+        rs.appendRow({n, no, std::string_view("A"), std::string_view("WS1"), okText, path,
+                      std::string_view(ok ? "1" : "0")});
+    }
+    return rs;
+}
+
+// Records the boxes shown and answers with `answer`.
+class RecordingBoxes : public platform::MessageBoxService {
+  public:
+    platform::MessageResult show(const platform::MessageBoxRequest& request) override {
+        shown.push_back(request);
+        return answer;
+    }
+    std::vector<platform::MessageBoxRequest> shown;
+    platform::MessageResult answer = platform::MessageResult::Ok;
+};
+
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+
+class GridTest : public ::testing::Test {
+  protected:
+    GridTest()
+        : rows_((application(), std::make_shared<data::ResultSet>())),
+          connection_([this](const data::ConnectionString&) -> std::unique_ptr<data::Engine> {
+              return std::make_unique<MemoryEngine>(rows_, executes_);
+          }),
+          query_(connection_) {
+        connection_.setConnectionString("Provider=SQLOLEDB.1;Data Source=memory");
+        query_.setSql("select * from vwPartPdfs");
+        grid_ = std::make_unique<grid::TDBGridEh>(&window_);
+        using grid::TAlignment;
+        grid_->addColumn("RowNum", text::cp("序号"), TAlignment::taCenter, 30);
+        grid_->addColumn("ComponentNo", text::cp("图号"), TAlignment::taCenter, 200);
+        grid_->addColumn("ComponentVer", text::cp("版本"), TAlignment::taCenter, 40);
+        grid_->addColumn("Station", text::cp("工站"), TAlignment::taCenter, 100);
+        grid_->addColumn("SuccessName", text::cp("转出结果"), TAlignment::taCenter, 60);
+        grid_->addColumn("FilePath", text::cp("文件"), TAlignment::taRightJustify, 300);
+        grid_->setOnGetCellParams([this](grid::TDBGridEh& g, const grid::TColumnEh&, QFont&,
+                                         QColor& fontColor, QColor&, grid::TGridDrawState) {
+            ++hookCalls_;
+            hookRecNos_.push_back(g.drawingRecNo());
+            fontColor = g.drawingFieldText("Success") == "1" ? kGreen : kRed;
+        });
+        grid_->setDataSet(&query_);
+        previousBoxes_ = platform::setMessageBoxService(&boxes_);
+        window_.resize(900, 300);
+        grid_->setGeometry(0, 0, 800, 300);
+        other_ = new QWidget(&window_);
+        other_->setFocusPolicy(Qt::StrongFocus);
+        other_->setGeometry(820, 0, 40, 40);
+        window_.show();
+        window_.activateWindow();
+        (void)QTest::qWaitForWindowActive(&window_);
+    }
+    ~GridTest() override {
+        platform::setMessageBoxService(previousBoxes_);
+        grid_->setDataSet(nullptr);
+    }
+
+    void load(int count) {
+        *rows_ = partsRows(count);
+        query_.close();
+        query_.open();
+        focusGrid();
+    }
+    void focusGrid() {
+        grid_->setFocus();
+        QApplication::processEvents();
+    }
+    void focusElsewhere() {
+        other_->setFocus();
+        QApplication::processEvents();
+    }
+    QImage grab() {
+        hookCalls_ = 0;
+        hookRecNos_.clear();
+        return grid_->viewport()->grab().toImage();
+    }
+    // Moves to a record and a column (1-based record, 0-based column).
+    void goTo(int recNo, int column) {
+        query_.setRecNo(recNo);
+        grid_->setCurrentColumn(column);
+    }
+    QPoint cellCenter(int column, int displayRow) const {
+        return grid_->cellRect(column + 1, displayRow).center();
+    }
+    QPoint indicatorPoint(int displayRow) const { return grid_->cellRect(0, displayRow).center(); }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(grid_.get(), static_cast<Qt::Key>(k), mods);
+    }
+    void click(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(grid_->viewport(), button, mods, at);
+    }
+    std::vector<int> markedRecNos() const {
+        std::vector<int> out;
+        for (int pos = 1; pos <= query_.recordCount(); ++pos) {
+            if (grid_->selection().recordMarked(query_.bookmarkAt(pos))) out.push_back(pos);
+        }
+        return out;
+    }
+
+    std::shared_ptr<data::ResultSet> rows_;
+    int executes_ = 0;
+    data::Connection connection_;
+    data::Query query_;
+    QWidget window_;
+    QWidget* other_ = nullptr;
+    std::unique_ptr<grid::TDBGridEh> grid_;
+    RecordingBoxes boxes_;
+    platform::MessageBoxService* previousBoxes_ = nullptr;
+    int hookCalls_ = 0;
+    std::vector<int> hookRecNos_;
+};
+
+}  // namespace gridtest
