@@ -104,6 +104,13 @@ void TFExportPdf::createControls() {
     cb2->hide();
 
     DBGrid_Proc = named(new grid::TDBGridEh(GroupBox2), "DBGrid_Proc");
+    using grid::TAlignment;
+    DBGrid_Proc->addColumn("RowNum", text::cp("序号"), TAlignment::taCenter, 30);
+    DBGrid_Proc->addColumn("ComponentNo", text::cp("图号"), TAlignment::taCenter, 200);
+    DBGrid_Proc->addColumn("ComponentVer", text::cp("版本"), TAlignment::taCenter, 40);
+    DBGrid_Proc->addColumn("Station", text::cp("工站"), TAlignment::taCenter, 100);
+    DBGrid_Proc->addColumn("SuccessName", text::cp("转出结果"), TAlignment::taCenter, 60);
+    DBGrid_Proc->addColumn("FilePath", text::cp("文件"), TAlignment::taRightJustify, 300);
     ListDS.DataSet = ListAQ.get();
     DBGrid_Proc->setDataSet(ListDS.DataSet);
 

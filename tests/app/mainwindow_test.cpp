@@ -91,13 +91,35 @@ TEST_F(MainWindowTest, MembersInTheirDeclaredOrderWithTheirCaptions) {
     EXPECT_TRUE(w.Timer1->isActive());  // from creation on
 }
 
-TEST_F(MainWindowTest, QueriesAreClosedOnTheOneConnectionAndTheGridShowsListAQ) {
+TEST_F(MainWindowTest, QueriesAreClosedOnTheOneConnectionAndTheGridShowsListAQInSixColumns) {
     TFExportPdf w;
     w.setRegistrationRun([] {});
     for (data::Query* q : {w.TempAQ.get(), w.Temp2AQ.get(), w.ListAQ.get()}) {
         EXPECT_EQ(q->sql(), "select * from TbPartLibrary");
         EXPECT_FALSE(q->active());
         EXPECT_EQ(&q->connection(), w.ADOConnection1.get());
+    }
+    struct Column {
+        const char* field;
+        const char* title;
+        grid::TAlignment alignment;
+        int width;
+    };
+    const Column columns[] = {
+        {"RowNum", "序号", grid::TAlignment::taCenter, 30},
+        {"ComponentNo", "图号", grid::TAlignment::taCenter, 200},
+        {"ComponentVer", "版本", grid::TAlignment::taCenter, 40},
+        {"Station", "工站", grid::TAlignment::taCenter, 100},
+        {"SuccessName", "转出结果", grid::TAlignment::taCenter, 60},
+        {"FilePath", "文件", grid::TAlignment::taRightJustify, 300},
+    };
+    ASSERT_EQ(w.DBGrid_Proc->columnCount(), static_cast<int>(std::size(columns)));
+    for (int i = 0; i < w.DBGrid_Proc->columnCount(); ++i) {
+        const grid::TColumnEh& c = w.DBGrid_Proc->column(i);
+        EXPECT_EQ(c.fieldName, columns[i].field);
+        EXPECT_EQ(c.title, text::cp(columns[i].title));
+        EXPECT_EQ(c.alignment, columns[i].alignment) << c.fieldName;
+        EXPECT_EQ(c.width, columns[i].width) << c.fieldName;
     }
     EXPECT_EQ(w.ListDS.DataSet, w.ListAQ.get());
     EXPECT_EQ(w.DBGrid_Proc->dataSet(), w.ListAQ.get());
