@@ -261,7 +261,19 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
 
     p.fillRect(inner, background);
     if (!fieldText.empty()) {
-        const QString text = text::toQString(fieldText);
+        QString text = text::toQString(fieldText);
+        // Of a very long text only the part that can reach the cell is laid
+        // out: no character is narrower than a pixel.
+        const int keep = std::max(inner.width(), 1) + 8;
+        if (text.size() > 4 * keep) {
+            if (column.alignment == TAlignment::taRightJustify) {
+                text = text.right(keep);
+            } else if (column.alignment == TAlignment::taCenter) {
+                text = text.mid((text.size() - keep) / 2, keep);
+            } else {
+                text = text.left(keep);
+            }
+        }
         if (font != p.font()) p.setFont(font);
         const QFontMetrics metrics(font);
         const int width = metrics.horizontalAdvance(text);

@@ -120,7 +120,7 @@ TEST_F(GridPaint, SelectedCellsWithoutFocusAreLuminatedWithShadow) {
 TEST_F(GridPaint, LongRightAlignedTextKeepsItsEnd) {
     *rows_ = partsRows(1);
     data::ResultSet rs({"RowNum", "FilePath", "Success"});
-    const std::string path = "/" + std::string(400, 'x') + "/end.dxf";
+    const std::string path = "/" + std::string(200000, 'x') + "/end.dxf";
     rs.appendRow({std::string_view("1"), std::string_view(path), std::string_view("1")});
     *rows_ = rs;
     query_.close();
