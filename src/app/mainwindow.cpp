@@ -20,6 +20,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
 #include "platform/text.h"
+#include "platform/ui/application.h"
 #include "platform/ui/errorhandler.h"
 #include "settings/settings.h"
 
@@ -158,9 +159,7 @@ void TFExportPdf::createControls() {
         RunWindow window;
         window.autoExitTicked = [this] { return CheckBox1->isChecked(); };
         window.requestClose = [this] { Close(); };
-        const QStringList arguments = QCoreApplication::arguments();
-        for (int i = 1; i < arguments.size(); ++i)
-            window.arguments.push_back(text::fromQString(arguments[i]));
+        window.arguments = ui::commandLineArguments();
         RegistrationRun(*TempAQ, *Temp2AQ, *ListAQ, (*lists)[0], (*lists)[1], std::move(window))
             .BitBtn2Click();
     });

@@ -79,6 +79,17 @@ platform::MessageResult resultOf(int button, platform::MessageButtons buttons) {
     }
 }
 
+// The window a box belongs to, so that it stays above it (the main window is
+// kept above all ordinary windows): the open modal box, else the active
+// window, else the first visible top-level window.
+QWidget* ownerWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->isWindow()) return top;
+    return nullptr;
+}
+
 }  // namespace
 
 bool headlessPlatform() {
@@ -93,11 +104,9 @@ platform::MessageResult QtMessageBoxService::show(const platform::MessageBoxRequ
     message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    QWidget* parent = QApplication::activeModalWidget();
-    if (!parent) parent = QApplication::activeWindow();
     QPointer<QMessageBox> box =
         new QMessageBox(iconOf(request.icon), text::toQString(request.title), message,
-                        buttonsOf(request.buttons), parent);
+                        buttonsOf(request.buttons), ownerWindow());
     box->setDefaultButton(buttonOf(request.defaultButton));
     const int button = box->exec();
     delete box.data();  // gone already when its parent died meanwhile
