@@ -7,8 +7,9 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
-#include "grid/gridfontmetrics.h"
+#include "grid/detail/fontmeasures.h"
 #include "platform/messagebox.h"
 #include "platform/text.h"
 
@@ -24,6 +25,18 @@ std::string applicationTitle() {
     name = name.section('.', 0, 0);
     if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
     return text::fromQString(name);
+}
+
+// The font one point smaller; a pixel-sized font is taken at 96 pixels per inch
+// (11 pixels = 8 points -> 7 points = 9 pixels).
+QFont onePointSmaller(QFont font) {
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() - 1));
+    } else {
+        const int points = static_cast<int>(std::lround(font.pixelSize() * 72.0 / 96.0));
+        font.setPixelSize(std::max(1, (std::max(1, points - 1) * 96) / 72));
+    }
+    return font;
 }
 
 }  // namespace
@@ -43,8 +56,7 @@ QFont TDBGridEh::defaultGridFont() {
 
 TDBGridEh::TDBGridEh(QWidget* parent) : QAbstractScrollArea(parent) {
     setFont(defaultGridFont());
-    smallFont_ = font();
-    smallFont_.setPixelSize(9);  // one point smaller: 7 points at 96 pixels per inch
+    smallFont_ = onePointSmaller(font());
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -132,12 +144,11 @@ void TDBGridEh::setCurrentColumn(int column) {
 // --- layout and scrolling ------------------------------------------------------
 
 void TDBGridEh::layoutChanged() {
-    const int textHeight = textMetrics(font()).height();
+    const FontMeasures& m = measures();
+    const int textHeight = m.text.height();
     layout_.setRowHeights(titleRowHeightFor(textHeight), dataRowHeightFor(textHeight));
     const long long records = dataOpen() ? query_->recordCount() : 0;
-    const QString zeroes(recordNumberDigits(records), QLatin1Char('0'));
-    layout_.setIndicatorWidth(
-        indicatorWidthFor(QFontMetrics(smallFont_).horizontalAdvance(zeroes)));
+    layout_.setIndicatorWidth(indicatorWidthFor(m.zeroesWidth(recordNumberDigits(records))));
     std::vector<int> widths;
     widths.reserve(columns_.size());
     for (TColumnEh& column : columns_) {
@@ -150,6 +161,20 @@ void TDBGridEh::layoutChanged() {
     if (!columns_.empty()) currentCol_ = std::clamp(currentCol_, 0, columnCount() - 1);
     updateScrollBars();
     viewport()->update();
+}
+
+const TDBGridEh::FontMeasures& TDBGridEh::measures() {
+    if (!measures_) measures_ = std::make_shared<const FontMeasures>(font(), smallFont_);
+    return *measures_;
+}
+
+void TDBGridEh::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        smallFont_ = onePointSmaller(font());
+        measures_.reset();
+        layoutChanged();
+    }
 }
 
 void TDBGridEh::updateScrollBars() {

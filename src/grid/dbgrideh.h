@@ -142,6 +142,7 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -200,6 +201,10 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     TDBGridEhSelection selection_;
     int currentCol_ = 0;
     QFont smallFont_;
+    // Measured once per font: text metrics of the grid font and the small one.
+    struct FontMeasures;
+    std::shared_ptr<const FontMeasures> measures_;
+    const FontMeasures& measures();
     TGetCellParamsEvent onGetCellParams_;
     TGridErrorEvent onError_;
     int drawingRecNo_ = 0;

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "grid/dbgrideh.h"
+#include "grid/detail/fontmeasures.h"
 #include "grid/gridcolors.h"
-#include "grid/gridfontmetrics.h"
 #include "platform/text.h"
 
 namespace grid {
@@ -15,6 +15,7 @@ namespace grid {
 struct TDBGridEh::PaintContext {
     QColor window, windowText, btnFace, highlight, highlightText, btnShadow, btnHighlight;
     QColor dataLine, fixedLine;
+    const TDBGridEh::FontMeasures* fonts = nullptr;
     QFont font, smallFont;
     int ascent = 0;
     int smallAscent = 0;
@@ -94,12 +95,12 @@ void TDBGridEh::paintEvent(QPaintEvent* event) {
     ctx.btnHighlight = pal.color(QPalette::Active, QPalette::Light);
     ctx.dataLine = dataLineColor(ctx.window);
     ctx.fixedLine = fixedLineColor(false);  // classic scheme: no theme engine
-    ctx.font = font();
-    ctx.smallFont = smallFont_;
-    ctx.ascent = textMetrics(ctx.font).ascent;
-    const TextMetrics smallMetrics = textMetrics(ctx.smallFont);
-    ctx.smallAscent = smallMetrics.ascent;
-    ctx.smallHeight = smallMetrics.height();
+    ctx.font = measures().font;
+    ctx.smallFont = measures().small;
+    ctx.fonts = &measures();
+    ctx.ascent = ctx.fonts->text.ascent;
+    ctx.smallAscent = ctx.fonts->smallText.ascent;
+    ctx.smallHeight = ctx.fonts->smallText.height();
     ctx.open = dataOpen();
     ctx.gridFocused = hasFocus();
     ctx.editorFocused = editor_ != nullptr && editor_->isVisible() && editor_->hasFocus();
@@ -160,7 +161,7 @@ void TDBGridEh::paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect in
     if (column.sortMarker != TSortMarkerEh::smNoneEh) textArea.setRight(textArea.right() - 16);
     if (textArea.width() <= 0) return;
     const QString caption = text::toQString(column.title);
-    const int textWidth = QFontMetrics(ctx.font).horizontalAdvance(caption);
+    const int textWidth = ctx.fonts->metrics.horizontalAdvance(caption);
     const int x = textArea.left() + textArea.width() / 2 - textWidth / 2;
     p.save();
     p.setClipRect(textArea);
@@ -186,7 +187,7 @@ void TDBGridEh::paintIndicatorCell(QPainter& p, PaintContext& ctx, int displayRo
     const QRect numberBox(inner.left(), inner.top(), inner.width() - 9, inner.height());
     if (numberBox.width() <= 0) return;
     const QString number = QString::number(recNo);
-    const int width = QFontMetrics(ctx.smallFont).horizontalAdvance(number);
+    const int width = ctx.fonts->smallMetrics.horizontalAdvance(number);
     const int x = numberBox.left() + (numberBox.width() - width) / 2;
     const int y = numberBox.top() + (numberBox.height() - ctx.smallHeight) / 2 + ctx.smallAscent;
     p.save();
@@ -274,9 +275,10 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
                 text = text.left(keep);
             }
         }
-        if (font != p.font()) p.setFont(font);
-        const QFontMetrics metrics(font);
-        const int width = metrics.horizontalAdvance(text);
+        const bool ownFont = font == ctx.font;
+        if (!ownFont) p.setFont(font);
+        const int width = ownFont ? ctx.fonts->metrics.horizontalAdvance(text)
+                                  : QFontMetrics(font).horizontalAdvance(text);
         int x = inner.left() + 3;
         if (column.alignment == TAlignment::taRightJustify) {
             x = inner.right() + 1 - 3 - width;
@@ -285,10 +287,10 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
         }
         p.setClipRect(inner);
         p.setPen(fontColor);
-        const int ascent = font == ctx.font ? ctx.ascent : textMetrics(font).ascent;
+        const int ascent = ownFont ? ctx.ascent : textMetrics(font).ascent;
         p.drawText(QPoint(x, inner.top() + 2 + ascent), text);
         p.setClipping(false);
-        if (font != ctx.font) p.setFont(ctx.font);
+        if (!ownFont) p.setFont(ctx.font);
     }
     if ((state & gdFocused) != 0 && ctx.gridFocused) drawFocusFrame(p, inner, background);
 }
