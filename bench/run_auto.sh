@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Whole-process figure: ExportDxf started with "auto" on a list file of 10,000
+# exported DXF files (none failed, so it closes by itself), offscreen, from
+# start to its own exit, measured with hyperfine. The reference, measured in
+# the same run the same way, is sqlite3's shell running the same statements as
+# a script on the same database: the number allocation, then per line the
+# probe "select 1", the purge delete by file path and the insert, each in
+# autocommit, then the result view. Both start every run from a copy of the
+# same empty parts database (WAL, synchronous=NORMAL). Goal: ratio under 1.
+# The work folder is made by mktemp: TMPDIR=/dev/shm takes the disk's flushes
+# out of both figures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${EXPORTDXF_BENCH_BUILD:-build-bench}
+lines=${EXPORTDXF_BENCH_LINES:-10000}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXPORTDXF_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target ExportDxf ErrorInfo >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/program" "$work/shell"
+cp "$build/bin/ExportDxf" "$build/bin/libErrorInfo.so" "$work/program/"
+
+# The list file, and the same lines as the shell's script.
+awk -v n="$lines" 'BEGIN {
+    for (i = 0; i < n; i++) {
+        v = sprintf("%c", 65 + i % 26); st = sprintf("ST%04d", i % 97)
+        printf "1*PART-%07d*%s*%s*/srv/export/dxf/%s/PART-%07d-%s.dxf\r\n", i, v, st, st, i, v
+    }
+}' > "$work/program/DxfFiles.TXT"
+import_no="DN$(date +%Y%m%d)001"
+{
+    echo "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+    echo "INSERT INTO TbTiMaxNo (TableName, NoDate, CurNum) VALUES ('ExportDxfs', '$(date +%Y%m%d)', 1)" \
+         "ON CONFLICT (TableName, NoDate) DO UPDATE SET CurNum = CurNum + 1 RETURNING CurNum;"
+    tr -d '\r' < "$work/program/DxfFiles.TXT" | awk -F'*' -v no="$import_no" '{
+        printf "select 1;\ndelete from TbPartPdfs where FilePath = '\''%s'\'';\n", $5
+        printf "insert into TbPartPdfs (ImportNo, ComponentNo,ComponentVer,Station,FilePath,Success, Type) values ('\''%s'\'','\''%s'\'','\''%s'\'','\''%s'\'','\''%s'\'','\''%s'\'','\''dxf'\'');\n", no, $2, $3, $4, $5, $1
+    }'
+    echo "select * from vwPartPdfs where ImportNo='$import_no';"
+} > "$work/shell/script.sql"
+
+# The empty parts database both sides start from.
+{
+    echo "PRAGMA journal_mode=WAL;"
+    cat src/platform/data/schema/sqlite.sql
+} | sqlite3 "$work/empty.sqlite" >/dev/null
+cat > "$work/reset.sh" <<RESET
+rm -f "$work"/program/PartsDb.sqlite* "$work"/shell/PartsDb.sqlite* "$work"/program/Config/Config.ini
+cp "$work/empty.sqlite" "$work/program/PartsDb.sqlite"
+cp "$work/empty.sqlite" "$work/shell/PartsDb.sqlite"
+RESET
+
+export QT_QPA_PLATFORM=offscreen
+hyperfine -N --warmup 1 --runs "${EXPORTDXF_BENCH_RUNS:-10}" --export-csv "$work/times.csv" \
+    --prepare "bash $work/reset.sh" \
+    -n sqlite3 "sqlite3 $work/shell/PartsDb.sqlite \".read $work/shell/script.sql\"" \
+    -n ExportDxf "$work/program/ExportDxf auto" >&2
+
+# Check the program did the work: every line registered under one import.
+rows=$(sqlite3 "$work/program/PartsDb.sqlite" "select count(*) from vwPartPdfs where ImportNo = (select max(ImportNo) from TbPartPdfs)")
+[ "$rows" = "$lines" ] || { echo "ExportDxf registered $rows rows, expected $lines" >&2; exit 1; }
+
+# hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds).
+# Medians, as the disk's flushes make single runs vary a lot; CPU time too.
+awk -F, -v n="$lines" '
+    $1 == "sqlite3" { ref = $4; refcpu = $5 + $6 }
+    $1 == "ExportDxf" { prog = $4; progcpu = $5 + $6 }
+    END {
+        printf "auto run of %d lines, start to self-close (median): ExportDxf %.0f ms, sqlite3 shell %.0f ms, ratio %.2f\n",
+               n, prog * 1000, ref * 1000, prog / ref
+        printf "CPU time (user+system, mean): ExportDxf %.0f ms, sqlite3 shell %.0f ms, ratio %.2f\n",
+               progcpu * 1000, refcpu * 1000, progcpu / refcpu
+        printf "goal ratio under 1: %s\n", (prog < ref ? "met" : "NOT met")
+        exit (prog < ref ? 0 : 1)
+    }' "$work/times.csv"
