@@ -168,8 +168,9 @@ int main(int argc, char** argv) {
         const int rounds = lines <= 10000 ? 5 : 1;
         std::vector<double> program, reference;
         for (int round = 0; round < rounds; ++round) {
-            char pattern[] = "/tmp/bench-run-XXXXXX";
-            if (!::mkdtemp(pattern)) fail("mkdtemp", pattern);
+            // TMPDIR=/dev/shm takes the disk's flushes out of both figures.
+            std::string pattern = (fs::temp_directory_path() / "bench-run-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) fail("mkdtemp", pattern.c_str());
             const fs::path folder = pattern;
             platform::setExecutableDirForTesting(folder.string() + "/");
             std::ofstream(folder / "DxfFiles.TXT", std::ios::binary) << listFile(lines);
