@@ -1,9 +1,12 @@
-// Loads a million rows of the result view into a Query from the embedded
-// engine, as the result grid's query holds them, and prints:
+// Loads a million rows of the result view's shape into a Query from the
+// embedded engine, as the result grid's query holds them, and prints:
 //  - the load time, and its ratio to a bare sqlite3_step loop over the same
 //    statement that reads every column into nothing (goal: under 2 s);
 //  - the memory held, and its ratio to the bytes of the text plus 64 bytes a
 //    row (goal: under 2).
+// Two statements: the rows stored in a table of the view's columns (what the
+// layer costs), and the view itself for one import of a million rows (where
+// SQLite's window function and sort add their own time to both sides).
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -22,7 +25,8 @@ namespace {
 
 constexpr int kRows = 1000000;
 const char* const kImportNo = "DN20261212001";
-const char* const kSelect = "select * from vwPartPdfs where ImportNo='DN20261212001'";
+const char* const kViewSelect = "select * from vwPartPdfs where ImportNo='DN20261212001'";
+const char* const kShapeSelect = "select * from ListShape";
 
 double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -64,17 +68,20 @@ void fill(const std::string& path) {
     }
     sqlite3_finalize(insert);
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, "commit");
+    if (sqlite3_exec(db, "create table ListShape as select * from vwPartPdfs", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+        fail(db, "create ListShape");
     sqlite3_close(db);
 }
 
 // The reference: the same statement stepped to the end, every column's text
 // touched and dropped.
-double bareLoop(const std::string& path, std::size_t& rows) {
+double bareLoop(const std::string& path, const char* select, std::size_t& rows) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) fail(db, "open");
     const auto start = std::chrono::steady_clock::now();
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr) != SQLITE_OK) fail(db, "prepare");
+    if (sqlite3_prepare_v2(db, select, -1, &stmt, nullptr) != SQLITE_OK) fail(db, "prepare");
     const int columns = sqlite3_column_count(stmt);
     std::size_t bytes = 0;
     rows = 0;
@@ -92,27 +99,18 @@ double bareLoop(const std::string& path, std::size_t& rows) {
     return elapsed;
 }
 
-}  // namespace
-
-int main() {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("exportdxf-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "parts.sqlite").string();
-    std::printf("filling %d rows...\n", kRows);
-    fill(path);
-
+void measure(const std::string& path, const char* title, const char* select) {
     double bare = 1e9, load = 1e9;
     std::size_t bareRows = 0, memory = 0, textBytes = 0;
     int rows = 0;
     for (int round = 0; round < 3; ++round) {
-        bare = std::min(bare, bareLoop(path, bareRows));
+        bare = std::min(bare, bareLoop(path, select, bareRows));
 
         data::Connection connection([&](const data::ConnectionString&) {
             return std::make_unique<data::SqliteEngine>("bench", path);
         });
         data::Query listAq(connection);
-        listAq.setSql(kSelect);
+        listAq.setSql(select);
         const auto start = std::chrono::steady_clock::now();
         listAq.open();
         load = std::min(load, seconds(start));
@@ -124,16 +122,31 @@ int main() {
                 textBytes += listAq.fieldText(p, f).size();
     }
     const double budget = static_cast<double>(textBytes) + 64.0 * rows;
+    std::printf("\n%s: %s\n", title, select);
     std::printf("rows                  %d (bare loop %zu)\n", rows, bareRows);
-    std::printf("bare sqlite3_step     %.3f s\n", bare);
-    std::printf("Query::open           %.3f s   ratio %.2f x bare   (goal: under 2 s)\n", load,
-                load / bare);
+    std::printf("bare sqlite3_step     %.3f s (best of 3)\n", bare);
+    std::printf(
+        "Query::open           %.3f s (best of 3)   ratio %.2f x bare   (goal: under 2 s)\n", load,
+        load / bare);
     std::printf("text bytes            %zu (%.1f a row)\n", textBytes,
                 static_cast<double>(textBytes) / rows);
     std::printf(
         "Query::memoryBytes    %zu (%.1f a row)   ratio %.2f x (text + 64 a row)   (goal: "
         "under 2)\n",
         memory, static_cast<double>(memory) / rows, memory / budget);
+}
+
+}  // namespace
+
+int main() {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("exportdxf-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "parts.sqlite").string();
+    std::printf("filling %d rows...\n", kRows);
+    fill(path);
+    measure(path, "rows of the view's shape", kShapeSelect);
+    measure(path, "the view, one import of a million rows", kViewSelect);
     std::filesystem::remove_all(dir);
     return 0;
 }

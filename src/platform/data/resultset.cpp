@@ -1,5 +1,7 @@
 #include "platform/data/resultset.h"
 
+#include <stdexcept>
+
 #include "platform/data/dberror.h"
 #include "platform/text.h"
 
@@ -46,8 +48,8 @@ void ResultSet::reserve(std::size_t rows, std::size_t textBytes) {
 }
 
 void ResultSet::shrinkToFit() {
-    offsets_.shrink_to_fit();
-    texts_.shrink_to_fit();
+    offsets_.shrinkToFit();
+    texts_.shrinkToFit();
 }
 
 std::size_t ResultSet::rowCount() const {
@@ -56,15 +58,17 @@ std::size_t ResultSet::rowCount() const {
 
 std::string_view ResultSet::text(std::size_t row, int field) const {
     const std::size_t cell = row * fieldNames_.size() + static_cast<std::size_t>(field);
-    const std::uint32_t start = offsets_.at(cell) & kOffsetMask;
+    if (cell >= offsets_.size()) throw std::out_of_range("ResultSet::text");
+    const std::uint32_t start = offsets_[cell] & kOffsetMask;
     const std::size_t end =
         cell + 1 < offsets_.size() ? (offsets_[cell + 1] & kOffsetMask) : texts_.size();
-    return std::string_view(texts_).substr(start, end - start);
+    return std::string_view(texts_.data() + start, end - start);
 }
 
 bool ResultSet::isNull(std::size_t row, int field) const {
-    return (offsets_.at(row * fieldNames_.size() + static_cast<std::size_t>(field)) & kNullBit) !=
-           0;
+    const std::size_t cell = row * fieldNames_.size() + static_cast<std::size_t>(field);
+    if (cell >= offsets_.size()) throw std::out_of_range("ResultSet::isNull");
+    return (offsets_[cell] & kNullBit) != 0;
 }
 
 std::size_t ResultSet::memoryBytes() const {

@@ -171,7 +171,8 @@ void SqliteEngine::open() {
     }
     sqlite3* raw = nullptr;
     const int rc =
-        sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path_.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);
     if (rc != SQLITE_OK) {
         throw DbError(catalogue::databaseCannotOpen(name_), std::to_string(rc),
@@ -195,7 +196,7 @@ void SqliteEngine::ensureSchema() {
     auto objectCount = [this] {
         ResultSet count;
         runAll(db_, "SELECT count(*) FROM sqlite_master", name_, &count);
-        return count.text(0, 0);
+        return std::string(count.text(0, 0));
     };
     if (objectCount() != "0") return;
     // Another program may be creating it at the same moment: check again
