@@ -133,6 +133,16 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     bool openEditor();
     void closeEditor();
 
+    // A title shown pressed (sunken, caption one pixel right and down); -1 for none.
+    void setPressedTitle(int column);
+    int pressedTitle() const { return pressedTitle_; }
+
+    // Suspends the data set's notifications while the grid itself walks the
+    // records (a bulk deletion, a search); the one refresh sent on resuming
+    // keeps the selection and the scroll position. Calls nest.
+    void suspendDisplay();
+    void resumeDisplay();
+
     // Redraw helpers for the other grid features.
     void invalidateCell(int gridCol, int gridRow);
     void invalidateRow(int gridRow);
@@ -208,7 +218,8 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     TGetCellParamsEvent onGetCellParams_;
     TGridErrorEvent onError_;
     int drawingRecNo_ = 0;
-    bool ownRefresh_ = false;      // a refresh we caused by suspending display updates
+    bool ownRefresh_ = false;  // a refresh we caused by suspending display updates
+    int pressedTitle_ = -1;
     QLineEdit* editor_ = nullptr;  // owned by the viewport
 
     DragMode drag_ = DragMode::None;

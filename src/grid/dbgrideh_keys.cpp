@@ -12,28 +12,31 @@
 namespace grid {
 namespace {
 
-// Suspends the data set's notifications for a scope; the refresh sent when
-// they resume is recognised as our own.
+// The grid's display suspended for a scope.
 class SuspendDisplay {
   public:
-    SuspendDisplay(data::Query& query, bool& ownRefresh) : query_(query), ownRefresh_(ownRefresh) {
-        query_.disableControls();
-    }
-    ~SuspendDisplay() {
-        const bool before = ownRefresh_;
-        ownRefresh_ = true;
-        query_.enableControls();
-        ownRefresh_ = before;
-    }
+    explicit SuspendDisplay(TDBGridEh& grid) : grid_(grid) { grid_.suspendDisplay(); }
+    ~SuspendDisplay() { grid_.resumeDisplay(); }
     SuspendDisplay(const SuspendDisplay&) = delete;
     SuspendDisplay& operator=(const SuspendDisplay&) = delete;
 
   private:
-    data::Query& query_;
-    bool& ownRefresh_;
+    TDBGridEh& grid_;
 };
 
 }  // namespace
+
+void TDBGridEh::suspendDisplay() {
+    if (query_ != nullptr) query_->disableControls();
+}
+
+void TDBGridEh::resumeDisplay() {
+    if (query_ == nullptr) return;
+    const bool before = ownRefresh_;
+    ownRefresh_ = true;
+    query_->enableControls();
+    ownRefresh_ = before;
+}
 
 bool TDBGridEh::canEditRecords() const {
     return dataOpen() && query_->canModify();
@@ -146,7 +149,7 @@ void TDBGridEh::deleteRecords() {
     std::string failure;
     try {
         if (marked > 0) {
-            SuspendDisplay suspend(*query_, ownRefresh_);
+            SuspendDisplay suspend(*this);
             // From the last marked record to the first; positions follow the
             // bookmark order, and deleting from the end shifts nothing before.
             for (int pos = query_->recordCount(); pos >= 1 && !selection_.rows().empty(); --pos) {

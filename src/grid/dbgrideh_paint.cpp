@@ -155,9 +155,15 @@ void TDBGridEh::paintEvent(QPaintEvent* event) {
 
 void TDBGridEh::paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect inner) {
     p.fillRect(inner, ctx.btnFace);
-    drawRaisedBevel(p, inner, ctx.btnHighlight, ctx.btnShadow);
+    const bool pressed = col == pressedTitle_;
+    if (pressed) {
+        drawRaisedBevel(p, inner, ctx.btnShadow, ctx.btnHighlight);  // sunken
+    } else {
+        drawRaisedBevel(p, inner, ctx.btnHighlight, ctx.btnShadow);
+    }
     const TColumnEh& column = columns_[col];
     QRect textArea = inner.adjusted(1, 1, -1, -1);
+    if (pressed) textArea.translate(1, 1);
     if (column.sortMarker != TSortMarkerEh::smNoneEh) textArea.setRight(textArea.right() - 16);
     if (textArea.width() <= 0) return;
     const QString caption = text::toQString(column.title);
@@ -166,7 +172,7 @@ void TDBGridEh::paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect in
     p.save();
     p.setClipRect(textArea);
     p.setPen(ctx.windowText);
-    p.drawText(QPoint(x, inner.top() + 2 + ctx.ascent), caption);
+    p.drawText(QPoint(x, inner.top() + 2 + (pressed ? 1 : 0) + ctx.ascent), caption);
     p.restore();
 }
 
