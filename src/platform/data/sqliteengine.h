@@ -4,7 +4,8 @@
 // with the parts database schema. Statement text and values cross into SQLite
 // as UTF-8 and come back as code page 936; bytes that are not valid code page
 // 936 are kept as BLOBs, byte for byte. The procedures GetTiMaxNo and
-// SP_DelPdfFiles are carried out here, each in one transaction.
+// SP_DelPdfFiles are carried out here, each in one transaction. An engine is
+// used by one thread at a time (its SQLite connection has no mutex of its own).
 #include <optional>
 #include <string>
 #include <string_view>
