@@ -23,8 +23,9 @@ inline QApplication& application() {
     static int argc = 1;
     static char name[] = "grid_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt's thread storage is gone before statics are.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Serves whatever result the test put in `rows`; counts statements that would
