@@ -81,6 +81,9 @@ TEST_F(GridPaint, RowColoursHighlightAndHookWithFocus) {
     EXPECT_EQ(hookCalls_, 3 * 6);
     EXPECT_EQ(hookRecNos_.front(), 1);
     EXPECT_EQ(hookRecNos_.back(), 3);
+    using grid::gdCurrent, grid::gdFocused, grid::gdSelected;
+    EXPECT_EQ(nonEmptyHookStates(),
+              std::vector<grid::TGridDrawState>{gdSelected | gdCurrent | gdFocused});
     // Dotted focus frame on the current cell: its corner pixel inverted.
     const QRect current = grid_->cellRect(2, 2);
     const QColor h = highlight();
@@ -102,6 +105,8 @@ TEST_F(GridPaint, WithoutFocusRowTwoLooksLikeTheOthers) {
         EXPECT_TRUE(hasText(image, cell, kGreen)) << column;
     }
     EXPECT_EQ(at(image, grid_->cellRect(2, 2).topLeft()), window());  // no frame
+    EXPECT_EQ(nonEmptyHookStates(),
+              std::vector<grid::TGridDrawState>{grid::gdSelected | grid::gdCurrent});
 }
 
 TEST_F(GridPaint, SelectedCellsWithoutFocusAreLuminatedWithShadow) {

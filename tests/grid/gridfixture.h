@@ -98,9 +98,10 @@ class GridTest : public ::testing::Test {
         grid_->addColumn("SuccessName", text::cp("转出结果"), TAlignment::taCenter, 60);
         grid_->addColumn("FilePath", text::cp("文件"), TAlignment::taRightJustify, 300);
         grid_->setOnGetCellParams([this](grid::TDBGridEh& g, const grid::TColumnEh&, QFont&,
-                                         QColor& fontColor, QColor&, grid::TGridDrawState) {
+                                         QColor& fontColor, QColor&, grid::TGridDrawState state) {
             ++hookCalls_;
             hookRecNos_.push_back(g.drawingRecNo());
+            hookStates_.push_back(state);
             fontColor = g.drawingFieldText("Success") == "1" ? kGreen : kRed;
         });
         grid_->setDataSet(&query_);
@@ -136,6 +137,7 @@ class GridTest : public ::testing::Test {
     QImage grab() {
         hookCalls_ = 0;
         hookRecNos_.clear();
+        hookStates_.clear();
         return grid_->viewport()->grab().toImage();
     }
     // Moves to a record and a column (1-based record, 0-based column).
@@ -173,6 +175,14 @@ class GridTest : public ::testing::Test {
     platform::MessageBoxService* previousBoxes_ = nullptr;
     int hookCalls_ = 0;
     std::vector<int> hookRecNos_;
+    std::vector<grid::TGridDrawState> hookStates_;
+    // The draw states the hook saw that were not empty.
+    std::vector<grid::TGridDrawState> nonEmptyHookStates() const {
+        std::vector<grid::TGridDrawState> out;
+        for (grid::TGridDrawState s : hookStates_)
+            if (s != 0) out.push_back(s);
+        return out;
+    }
 };
 
 }  // namespace gridtest
