@@ -82,6 +82,7 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     void addColumn(std::string fieldName, std::string title, TAlignment alignment, int width);
     int columnCount() const { return static_cast<int>(columns_.size()); }
     const TColumnEh& column(int index) const { return columns_.at(index); }
+    // Changing a column's width or visibility takes effect at layoutChanged().
     TColumnEh& column(int index) { return columns_.at(index); }
 
     void setOnGetCellParams(TGetCellParamsEvent hook) { onGetCellParams_ = std::move(hook); }
@@ -130,7 +131,11 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // --- cell editor -------------------------------------------------------------
     bool editorOpen() const;
     QWidget* editorWidget() const;  // the read-only editor, nullptr when never opened
+    // Opens the editor on the current cell; false (nothing opens) while a
+    // selection exists, the grid lacks the focus, the data set cannot be
+    // modified or the column has no field.
     bool openEditor();
+    // Closes it; the grid takes the focus back when the editor had it.
     void closeEditor();
 
     // A title shown pressed (sunken, caption one pixel right and down); -1 for none.
