@@ -227,7 +227,11 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
 
     if (onGetCellParams_) {
         drawingRecNo_ = recNo;
-        onGetCellParams_(*this, column, font, fontColor, background, state);
+        try {
+            onGetCellParams_(*this, column, font, fontColor, background, state);
+        } catch (const std::exception&) {
+            // A painter cannot show an error; the cell keeps the colours it had.
+        }
         drawingRecNo_ = 0;
     }
 
