@@ -32,7 +32,9 @@ SELECT Id,
        Type,
        CASE WHEN Success = '1' THEN '成功' ELSE '失败' END AS SuccessName
 FROM TbPartPdfs
-ORDER BY Id;
+-- Ordered so that one import is read straight along the ImportNo index
+-- (its entries run in Id order), without a sort.
+ORDER BY ImportNo, Id;
 
 -- The last number handed out by GetTiMaxNo, per name and local date.
 CREATE TABLE TbTiMaxNo (
