@@ -10,6 +10,7 @@
 #include "platform/data/dberror.h"
 #include "platform/data/detail/sqliteerror.h"
 #include "platform/data/detail/sqlitetext.h"
+#include "platform/data/detail/statementcache.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -42,6 +43,33 @@ Statement prepare(sqlite3* db, std::string_view utf8, std::string_view database)
     return stmt;
 }
 
+// Steps a prepared statement to its end. Its rows go to *rows when given and
+// it has columns. Returns the rows it changed, -1 when it does not write.
+std::int64_t stepAll(sqlite3* db, sqlite3_stmt* stmt, std::string_view database, ResultSet* rows) {
+    const bool writes = !sqlite3_stmt_readonly(stmt);
+    const sqlite3_int64 before = sqlite3_total_changes64(db);
+    const int columns = sqlite3_column_count(stmt);
+    int step;
+    if (rows && columns > 0) {
+        std::vector<std::string> names;
+        for (int c = 0; c < columns; ++c)
+            names.push_back(detail::fromSqliteText(sqlite3_column_name(stmt, c)));
+        ResultSet result(std::move(names));
+        std::vector<detail::ColumnReader> readers(columns);
+        while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) readers[c].readInto(stmt, c, result);
+        }
+        check(db, step, database);
+        result.shrinkToFit();
+        *rows = std::move(result);
+    } else {
+        while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        check(db, step, database);
+    }
+    return writes ? sqlite3_total_changes64(db) - before : -1;
+}
+
 // Runs every statement of `utf8` in turn. The rows of the last statement that
 // has columns go to *rows when given. Returns the rows changed by the last
 // statement that writes, -1 when none writes.
@@ -56,28 +84,8 @@ std::int64_t runAll(sqlite3* db, std::string_view utf8, std::string_view databas
         Statement stmt(raw);
         check(db, rc, database);
         if (!stmt) continue;  // only blanks or a comment were left
-        const bool writes = !sqlite3_stmt_readonly(raw);
-        const sqlite3_int64 before = sqlite3_total_changes64(db);
-        const int columns = sqlite3_column_count(raw);
-        int step;
-        if (rows && columns > 0) {
-            std::vector<std::string> names;
-            for (int c = 0; c < columns; ++c)
-                names.push_back(detail::fromSqliteText(sqlite3_column_name(raw, c)));
-            ResultSet result(std::move(names));
-            std::vector<detail::ColumnReader> readers(columns);
-            while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
-                for (int c = 0; c < columns; ++c) readers[c].readInto(raw, c, result);
-            }
-            check(db, step, database);
-            result.shrinkToFit();
-            *rows = std::move(result);
-        } else {
-            while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
-            }
-            check(db, step, database);
-        }
-        if (writes) affected = sqlite3_total_changes64(db) - before;
+        const std::int64_t changed = stepAll(db, raw, database, rows);
+        if (changed >= 0) affected = changed;
     }
     return affected;
 }
@@ -179,6 +187,7 @@ void SqliteEngine::open() {
                       raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     }
     sqlite3_extended_result_codes(raw, 1);
+    cache_ = std::make_unique<detail::StatementCache>();
     sqlite3_busy_timeout(raw, busyTimeoutMs_);
     db_ = db.release();
     try {
@@ -208,6 +217,7 @@ void SqliteEngine::ensureSchema() {
 
 void SqliteEngine::close() noexcept {
     if (!db_) return;
+    if (cache_) cache_->clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -217,15 +227,32 @@ void SqliteEngine::setBusyTimeout(int milliseconds) {
     if (db_) sqlite3_busy_timeout(db_, milliseconds);
 }
 
+bool SqliteEngine::runCached(std::string_view sql, ResultSet* rows, std::int64_t& affected) {
+    std::string shape;
+    std::vector<std::string> values;
+    const bool parameterised = detail::literalsToParameters(sql, shape, values);
+    sqlite3_stmt* stmt =
+        cache_->get(db_, detail::statementToUtf8(parameterised ? shape : sql), name_);
+    if (!stmt) return false;
+    detail::StatementUse use(stmt);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        check(db_, detail::bindText(stmt, static_cast<int>(i + 1), values[i]), name_);
+    affected = stepAll(db_, stmt, name_, rows);
+    return true;
+}
+
 ResultSet SqliteEngine::query(std::string_view sql) {
     if (!db_) throw DbError(catalogue::connectionFailed());
     ResultSet rows;
-    runAll(db_, detail::statementToUtf8(sql), name_, &rows);
+    std::int64_t affected;
+    if (!runCached(sql, &rows, affected)) runAll(db_, detail::statementToUtf8(sql), name_, &rows);
     return rows;
 }
 
 std::int64_t SqliteEngine::execute(std::string_view sql) {
     if (!db_) throw DbError(catalogue::connectionFailed());
+    std::int64_t affected;
+    if (runCached(sql, nullptr, affected)) return affected;
     return runAll(db_, detail::statementToUtf8(sql), name_, nullptr);
 }
 
@@ -274,15 +301,15 @@ void SqliteEngine::delPdfFiles(std::vector<Parameter>& params) {
     const Parameter& file = argument(params, 2, "SP_DelPdfFiles", "File");
     Parameter& outFlag = argument(params, 3, "SP_DelPdfFiles", "OutFlag");
     Parameter& outMsg = argument(params, 4, "SP_DelPdfFiles", "OutMsg");
+    // One statement takes effect on its own: no transaction around it.
     std::int64_t removed = 0;
-    Transaction transaction(db_, name_);
     {
-        Statement stmt = prepare(db_, "DELETE FROM TbPartPdfs WHERE FilePath = ?1", name_);
-        check(db_, detail::bindText(stmt.get(), 1, inputText(file)), name_);
-        check(db_, sqlite3_step(stmt.get()), name_);
+        sqlite3_stmt* stmt = cache_->get(db_, "DELETE FROM TbPartPdfs WHERE FilePath = ?1", name_);
+        detail::StatementUse use(stmt);
+        check(db_, detail::bindText(stmt, 1, inputText(file)), name_);
+        check(db_, sqlite3_step(stmt), name_);
         removed = sqlite3_changes64(db_);
     }
-    transaction.commit();
     setOutput(outFlag, 1);
     setOutput(outMsg, text::format(text::cp("已删除该文件的%d条原有记录"),
                                    {static_cast<long long>(removed)}));

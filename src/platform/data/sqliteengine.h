@@ -6,6 +6,10 @@
 // 936 are kept as BLOBs, byte for byte. The procedures GetTiMaxNo and
 // SP_DelPdfFiles are carried out here, each in one transaction. An engine is
 // used by one thread at a time (its SQLite connection has no mutex of its own).
+// A statement sent again runs from its prepared form, kept per connection; the
+// string literals of an INSERT, UPDATE or DELETE are bound as values, so
+// statements that differ only in their values share one prepared statement.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +19,10 @@
 struct sqlite3;
 
 namespace data {
+
+namespace detail {
+class StatementCache;
+}
 
 constexpr int kDefaultBusyTimeoutMs = 5000;
 
@@ -46,6 +54,9 @@ class SqliteEngine : public Engine {
 
   private:
     void ensureSchema();
+    // Runs one statement through the statement cache; false when `sql` is not
+    // exactly one statement (it has then not run).
+    bool runCached(std::string_view sql, ResultSet* rows, std::int64_t& affected);
     void getTiMaxNo(std::vector<Parameter>& params);
     void delPdfFiles(std::vector<Parameter>& params);
 
@@ -53,6 +64,7 @@ class SqliteEngine : public Engine {
     std::string path_;
     int busyTimeoutMs_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<detail::StatementCache> cache_;
 };
 
 // The PATH of a Data Source "sqlite:PATH" or "sqlite:PATH,PORT" (the port

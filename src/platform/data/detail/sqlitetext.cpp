@@ -1,6 +1,7 @@
 #include "platform/data/detail/sqlitetext.h"
 
 #include <QString>
+#include <cctype>
 
 #include "platform/text.h"
 
@@ -106,6 +107,80 @@ std::string statementToUtf8(std::string_view sql) {
     }
     flushPlain(sql.size());
     return out;
+}
+
+namespace {
+
+bool isIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool startsWithKeyword(std::string_view sql, std::string_view keyword) {
+    return sql.size() > keyword.size() && !isIdentifierChar(sql[keyword.size()]) &&
+           text::equalsNoCase(sql.substr(0, keyword.size()), keyword);
+}
+
+}  // namespace
+
+bool literalsToParameters(std::string_view sql, std::string& shape,
+                          std::vector<std::string>& values) {
+    std::size_t first = 0;
+    while (first < sql.size() && std::isspace(static_cast<unsigned char>(sql[first]))) ++first;
+    const std::string_view statement = sql.substr(first);
+    if (!startsWithKeyword(statement, "insert") && !startsWithKeyword(statement, "update") &&
+        !startsWithKeyword(statement, "delete"))
+        return false;
+    shape.clear();
+    values.clear();
+    std::size_t i = 0;
+    while (i < statement.size()) {
+        const char c = statement[i];
+        if (c == '\'') {
+            if (i > 0 && (statement[i - 1] == 'x' || statement[i - 1] == 'X') &&
+                (i < 2 || !isIdentifierChar(statement[i - 2])))
+                return false;  // a blob literal
+            std::string value;
+            std::size_t j = i + 1;
+            bool closed = false;
+            while (j < statement.size()) {
+                if (statement[j] == '\'') {
+                    if (j + 1 < statement.size() && statement[j + 1] == '\'') {
+                        value += '\'';
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                const std::size_t len = charLengthAt(statement, j);
+                value.append(statement.substr(j, len));
+                j += len;
+            }
+            if (!closed) return false;
+            values.push_back(std::move(value));
+            shape += '?';
+            shape += std::to_string(values.size());
+            i = j;
+        } else if (c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            std::size_t j = i + 1;
+            while (j < statement.size() && statement[j] != close) j += charLengthAt(statement, j);
+            if (j >= statement.size()) return false;
+            shape.append(statement.substr(i, j + 1 - i));
+            i = j + 1;
+        } else if ((c == '-' && i + 1 < statement.size() && statement[i + 1] == '-') ||
+                   (c == '/' && i + 1 < statement.size() && statement[i + 1] == '*') || c == ';' ||
+                   c == '?' || c == ':' || c == '@' || c == '$') {
+            return false;  // comments, several statements, parameters of its own
+        } else {
+            const std::size_t len = charLengthAt(statement, i);
+            shape.append(statement.substr(i, len));
+            i += len;
+        }
+    }
+    return !values.empty();
 }
 
 int bindText(sqlite3_stmt* stmt, int index, const std::optional<std::string>& value) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/resultset.h"
 
@@ -24,6 +25,15 @@ std::string fromSqliteText(std::string_view utf8);
 // bytes are not valid code page 936 is written as an X'..' blob literal of
 // its bytes, so nothing in it is altered.
 std::string statementToUtf8(std::string_view sql);
+
+// For one INSERT, UPDATE or DELETE statement (code page 936): the statement
+// with each string literal replaced by a numbered parameter (?1, ?2, ...) in
+// `shape`, and the literals' values in `values`, so that statements differing
+// only in their values share one prepared statement. Returns false, leaving
+// the statement to run as written, for any other statement, for several
+// statements, and for text with comments, blob literals or an unclosed quote.
+bool literalsToParameters(std::string_view sql, std::string& shape,
+                          std::vector<std::string>& values);
 
 // Binds a text value (NULL for nullopt): as UTF-8 text, or as a BLOB of its
 // bytes when they are not valid code page 936. Returns the SQLite code.
