@@ -19,8 +19,12 @@ cmake --build "$build" -j"$(nproc)" --target ExportDxf ErrorInfo >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/program" "$work/shell"
+mkdir "$work/program" "$work/shell" "$work/empty"
 cp "$build/bin/ExportDxf" "$build/bin/libErrorInfo.so" "$work/program/"
+# The same program on an empty list file shows its fixed cost: start-up, the
+# 100 ms start timer, the number allocation and closing.
+cp "$build/bin/ExportDxf" "$build/bin/libErrorInfo.so" "$work/empty/"
+: > "$work/empty/DxfFiles.TXT"
 
 # The list file, and the same lines as the shell's script.
 awk -v n="$lines" 'BEGIN {
@@ -47,16 +51,17 @@ import_no="DN$(date +%Y%m%d)001"
     cat src/platform/data/schema/sqlite.sql
 } | sqlite3 "$work/empty.sqlite" >/dev/null
 cat > "$work/reset.sh" <<RESET
-rm -f "$work"/program/PartsDb.sqlite* "$work"/shell/PartsDb.sqlite* "$work"/program/Config/Config.ini
-cp "$work/empty.sqlite" "$work/program/PartsDb.sqlite"
-cp "$work/empty.sqlite" "$work/shell/PartsDb.sqlite"
+rm -f "$work/\$1"/PartsDb.sqlite* "$work/\$1"/Config/Config.ini
+cp "$work/empty.sqlite" "$work/\$1/PartsDb.sqlite"
 RESET
 
 export QT_QPA_PLATFORM=offscreen
 hyperfine -N --warmup 1 --runs "${EXPORTDXF_BENCH_RUNS:-10}" --export-csv "$work/times.csv" \
-    --prepare "bash $work/reset.sh" \
+    --prepare "bash $work/reset.sh shell" --prepare "bash $work/reset.sh program" \
+    --prepare "bash $work/reset.sh empty" \
     -n sqlite3 "sqlite3 $work/shell/PartsDb.sqlite \".read $work/shell/script.sql\"" \
-    -n ExportDxf "$work/program/ExportDxf auto" >&2
+    -n ExportDxf "$work/program/ExportDxf auto" \
+    -n empty "$work/empty/ExportDxf auto" >&2
 
 # Check the program did the work: every line registered under one import.
 rows=$(sqlite3 "$work/program/PartsDb.sqlite" "select count(*) from vwPartPdfs where ImportNo = (select max(ImportNo) from TbPartPdfs)")
@@ -67,9 +72,12 @@ rows=$(sqlite3 "$work/program/PartsDb.sqlite" "select count(*) from vwPartPdfs w
 awk -F, -v n="$lines" '
     $1 == "sqlite3" { ref = $4; refcpu = $5 + $6 }
     $1 == "ExportDxf" { prog = $4; progcpu = $5 + $6 }
+    $1 == "empty" { fixed = $4 }
     END {
         printf "auto run of %d lines, start to self-close (median): ExportDxf %.0f ms, sqlite3 shell %.0f ms, ratio %.2f\n",
                n, prog * 1000, ref * 1000, prog / ref
+        printf "of which fixed (ExportDxf on an empty list file: start-up, 100 ms start timer, closing): %.0f ms\n",
+               fixed * 1000
         printf "CPU time (user+system, mean): ExportDxf %.0f ms, sqlite3 shell %.0f ms, ratio %.2f\n",
                progcpu * 1000, refcpu * 1000, progcpu / refcpu
         printf "goal ratio under 1: %s\n", (prog < ref ? "met" : "NOT met")
