@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -178,8 +179,9 @@ void TDBGridEh::changeEvent(QEvent* event) {
 }
 
 void TDBGridEh::updateScrollBars() {
-    const QSignalBlocker blockV(verticalScrollBar());
-    const QSignalBlocker blockH(horizontalScrollBar());
+    // Signals stay connected: the scroll area shows or hides a bar when it
+    // hears the range change. Only our own scrolling reaction is held back.
+    const QScopedValueRollback<bool> syncing(syncingScrollBars_, true);
     verticalScrollBar()->setRange(0, layout_.maxTopRow() - 1);
     verticalScrollBar()->setPageStep(layout_.fullyVisibleRows());
     verticalScrollBar()->setValue(layout_.topRow() - 1);
@@ -189,6 +191,7 @@ void TDBGridEh::updateScrollBars() {
 }
 
 void TDBGridEh::scrollContentsBy(int, int) {
+    if (syncingScrollBars_) return;
     layout_.setTopRow(verticalScrollBar()->value() + 1);
     layout_.setLeftColumn(horizontalScrollBar()->value());
     closeEditor();

@@ -1,5 +1,6 @@
 // Painting, checked on the pixels of the grabbed viewport.
 #include <QFontMetrics>
+#include <QScrollBar>
 
 #include "grid/gridcolors.h"
 #include "gridfixture.h"
@@ -51,6 +52,22 @@ TEST_F(GridPaint, MetricsOfTheFontAndIndicator) {
               11 + QFontMetrics(small).horizontalAdvance(QStringLiteral("00000")) + 2);
     EXPECT_EQ(grid_->layout().titleHeight(), 17);
     EXPECT_EQ(grid_->cellRect(1, 1), QRect(grid_->layout().indicatorWidth(), 17, 30, 17));
+}
+
+TEST_F(GridPaint, ScrollBarsComeAndGoWithTheRoomTheyNeed) {
+    load(100);
+    // Too narrow for the columns and too short for the rows: both bars.
+    grid_->resize(300, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid_->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(grid_->verticalScrollBar()->isVisible());
+    // Wide enough for all columns: the horizontal bar goes again.
+    grid_->resize(800, 300);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid_->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(grid_->verticalScrollBar()->isVisible());
+    load(3);
+    EXPECT_FALSE(grid_->verticalScrollBar()->isVisible());
 }
 
 TEST_F(GridPaint, RowColoursHighlightAndHookWithFocus) {
