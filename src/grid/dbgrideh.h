@@ -223,7 +223,7 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     TGetCellParamsEvent onGetCellParams_;
     TGridErrorEvent onError_;
     int drawingRecNo_ = 0;
-    bool ownRefresh_ = false;  // a refresh we caused by suspending display updates
+    bool ownRefresh_ = false;         // a refresh we caused by suspending display updates
     bool syncingScrollBars_ = false;  // scroll bars being set from the layout
     int pressedTitle_ = -1;
     QLineEdit* editor_ = nullptr;  // owned by the viewport

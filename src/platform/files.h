@@ -12,13 +12,13 @@ namespace platform {
 // EACCES/EPERM/EROFS 5, ENOSPC 101, EEXIST 183, others unchanged). what() is
 // the message of the code table ("File not found", ..., "I/O error 183").
 class IoError : public std::runtime_error {
-public:
+  public:
     explicit IoError(int code);
     int code() const { return code_; }
     static int codeFromErrno(int err);
     static std::string messageFor(int code);
 
-private:
+  private:
     int code_;
 };
 

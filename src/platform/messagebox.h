@@ -19,7 +19,7 @@ struct MessageBoxRequest {
 };
 
 class MessageBoxService {
-public:
+  public:
     virtual ~MessageBoxService() = default;
     // Shows the box modally and returns the button chosen.
     virtual MessageResult show(const MessageBoxRequest& request) = 0;
@@ -28,7 +28,7 @@ public:
 // Writes "title: text" (UTF-8, one line) to standard error and answers with the
 // box's default button. Used wherever no display can show a box.
 class HeadlessMessageBoxService : public MessageBoxService {
-public:
+  public:
     MessageResult show(const MessageBoxRequest& request) override;
 };
 

@@ -5,7 +5,7 @@
 namespace platform {
 
 class CursorHooks {
-public:
+  public:
     virtual ~CursorHooks() = default;
     virtual void setWait() = 0;
     virtual void restoreDefault() = 0;
@@ -16,7 +16,7 @@ void setCursorHooks(CursorHooks* hooks);
 
 // Shows the wait cursor for its lifetime; every path out restores the default.
 class WaitCursor {
-public:
+  public:
     WaitCursor();
     ~WaitCursor();
     // Restores the default cursor now (idempotent); the destructor then does nothing.
@@ -24,7 +24,7 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
-private:
+  private:
     bool active_ = true;
 };
 

@@ -24,7 +24,7 @@ void WriteConfigBool(std::string_view fileName, std::string_view section, std::s
                      bool value);
 
 class WriteFailed : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
