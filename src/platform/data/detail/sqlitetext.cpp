@@ -25,6 +25,36 @@ std::size_t charLengthAt(std::string_view s, std::size_t i) {
     return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
 }
 
+// A string literal opening at sql[open]: its value ('' inside stands for one
+// quote), the index past its closing quote (or the end), and whether it closed.
+struct StringLiteral {
+    std::string value;
+    std::size_t end = 0;
+    bool closed = false;
+};
+
+StringLiteral readStringLiteral(std::string_view sql, std::size_t open) {
+    StringLiteral lit;
+    std::size_t j = open + 1;
+    while (j < sql.size()) {
+        if (sql[j] == '\'') {
+            if (j + 1 < sql.size() && sql[j + 1] == '\'') {
+                lit.value += '\'';
+                j += 2;
+                continue;
+            }
+            lit.closed = true;
+            ++j;
+            break;
+        }
+        const std::size_t len = charLengthAt(sql, j);
+        lit.value.append(sql.substr(j, len));
+        j += len;
+    }
+    lit.end = j;
+    return lit;
+}
+
 std::string blobLiteral(std::string_view bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out = "X'";
@@ -66,31 +96,13 @@ std::string statementToUtf8(std::string_view sql) {
     while (i < sql.size()) {
         const char c = sql[i];
         if (c == '\'') {
-            // A string literal: '' inside stands for one quote.
-            std::string value;
-            std::size_t j = i + 1;
-            bool closed = false;
-            while (j < sql.size()) {
-                if (sql[j] == '\'') {
-                    if (j + 1 < sql.size() && sql[j + 1] == '\'') {
-                        value += '\'';
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++j;
-                    break;
-                }
-                const std::size_t len = charLengthAt(sql, j);
-                value.append(sql.substr(j, len));
-                j += len;
-            }
-            if (closed && !exactUtf8(value)) {
+            const StringLiteral lit = readStringLiteral(sql, i);
+            if (lit.closed && !exactUtf8(lit.value)) {
                 flushPlain(i);
-                out += blobLiteral(value);
-                plainStart = j;
+                out += blobLiteral(lit.value);
+                plainStart = lit.end;
             }
-            i = j;
+            i = lit.end;
         } else if (c == '"' || c == '`' || c == '[') {
             const char close = c == '[' ? ']' : c;
             std::size_t j = i + 1;
@@ -140,29 +152,12 @@ bool literalsToParameters(std::string_view sql, std::string& shape,
             if (i > 0 && (statement[i - 1] == 'x' || statement[i - 1] == 'X') &&
                 (i < 2 || !isIdentifierChar(statement[i - 2])))
                 return false;  // a blob literal
-            std::string value;
-            std::size_t j = i + 1;
-            bool closed = false;
-            while (j < statement.size()) {
-                if (statement[j] == '\'') {
-                    if (j + 1 < statement.size() && statement[j + 1] == '\'') {
-                        value += '\'';
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++j;
-                    break;
-                }
-                const std::size_t len = charLengthAt(statement, j);
-                value.append(statement.substr(j, len));
-                j += len;
-            }
-            if (!closed) return false;
-            values.push_back(std::move(value));
+            StringLiteral lit = readStringLiteral(statement, i);
+            if (!lit.closed) return false;
+            values.push_back(std::move(lit.value));
             shape += '?';
             shape += std::to_string(values.size());
-            i = j;
+            i = lit.end;
         } else if (c == '"' || c == '`' || c == '[') {
             const char close = c == '[' ? ']' : c;
             std::size_t j = i + 1;
