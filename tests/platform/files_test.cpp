@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/temp_dir.h"
 #include "platform/text.h"
+#include "support/temp_dir.h"
 
 namespace {
 

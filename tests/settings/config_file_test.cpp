@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "settings/exe_dir.h"
 #include "settings/settings.h"
+#include "support/exe_dir.h"
 
 namespace {
 

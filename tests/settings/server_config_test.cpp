@@ -5,8 +5,8 @@
 #include "platform/data/connection.h"
 #include "platform/messagebox.h"
 #include "platform/text.h"
-#include "settings/exe_dir.h"
 #include "settings/settings.h"
+#include "support/exe_dir.h"
 
 namespace {
 

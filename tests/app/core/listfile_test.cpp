@@ -6,15 +6,16 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/core/tempfolder.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/exe_dir.h"
 
 namespace {
 
 using app::LoadFileToList;
 using app::SplitStr;
-using testing_support::TempExeFolder;
+using testing_support::ExeDir;
+using testing_support::TempDir;
 using Lines = std::vector<std::string>;
 
 const std::string kListFile = "DxfFiles.TXT";
@@ -56,7 +57,7 @@ TEST(LoadFileToList, ReadsDistinctLinesInFileOrder) {
          {text::cp("1*图号-001*A*工站1*/d/图号.dxf")}},
     };
     for (const auto& c : cases) {
-        TempExeFolder folder;
+        ExeDir folder;
         folder.write(kListFile, c.bytes);
         Lines list{"stale"};
         LoadFileToList(kListFile, list);
@@ -65,7 +66,7 @@ TEST(LoadFileToList, ReadsDistinctLinesInFileOrder) {
 }
 
 TEST(LoadFileToList, LinesOfAnyLengthAndManyLines) {
-    TempExeFolder folder;
+    ExeDir folder;
     std::string bytes = repeat('L', 3 * 1000 * 1000) + "\n";
     for (int i = 0; i < 200000; ++i) bytes += "1*P-" + std::to_string(i % 150000) + "*A*S*/f\r\n";
     folder.write(kListFile, bytes);
@@ -78,20 +79,19 @@ TEST(LoadFileToList, LinesOfAnyLengthAndManyLines) {
 }
 
 TEST(LoadFileToList, MissingFileOrDirectoryLeavesListAlone) {
-    TempExeFolder folder;
+    ExeDir folder;
     Lines list{"kept"};
     LoadFileToList(kListFile, list);
     EXPECT_EQ(list, Lines{"kept"});
 
-    std::filesystem::create_directory(folder.path() / kListFile);
+    std::filesystem::create_directory(folder.file(kListFile));
     LoadFileToList(kListFile, list);
     EXPECT_EQ(list, Lines{"kept"});
 }
 
 TEST(LoadFileToList, ReadsBesideTheExecutableNotTheWorkingDirectory) {
-    TempExeFolder exeFolder;
-    TempExeFolder workFolder;  // only as a place to stand in
-    platform::setExecutableDirForTesting(exeFolder.path().string() + "/");
+    ExeDir exeFolder;
+    TempDir workFolder;  // only as a place to stand in
     workFolder.write(kListFile, "from working dir\n");
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(workFolder.path());
@@ -102,9 +102,9 @@ TEST(LoadFileToList, ReadsBesideTheExecutableNotTheWorkingDirectory) {
 }
 
 TEST(LoadFileToList, ReadFailureRaisesIoError) {
-    TempExeFolder folder;
+    ExeDir folder;
     // Reading this process's memory at offset 0 fails with an I/O error.
-    std::filesystem::create_symlink("/proc/self/mem", folder.path() / kListFile);
+    std::filesystem::create_symlink("/proc/self/mem", folder.file(kListFile));
     Lines list{"stale"};
     EXPECT_THROW(LoadFileToList(kListFile, list), platform::IoError);
     EXPECT_TRUE(list.empty());
@@ -113,8 +113,8 @@ TEST(LoadFileToList, ReadFailureRaisesIoError) {
 TEST(LoadFileToList, SampleListFile) {
     const auto sample =
         std::filesystem::path(__FILE__).parent_path() / "../../../examples/DxfFiles.TXT";
-    TempExeFolder folder;
-    std::filesystem::copy_file(sample, folder.path() / kListFile);
+    ExeDir folder;
+    std::filesystem::copy_file(sample, folder.file(kListFile));
     Lines list;
     LoadFileToList(kListFile, list);
     ASSERT_EQ(list.size(), 5u);

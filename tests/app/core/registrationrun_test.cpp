@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/core/tempfolder.h"
 #include "app/core/watchedengine.h"
 #include "db/translatedberror.h"
 #include "errors/errorgatewaytesting.h"
@@ -15,13 +14,14 @@
 #include "platform/data/query.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/exe_dir.h"
 
 namespace {
 
 using app::RegistrationRun;
 using testing_support::CallKind;
 using testing_support::EngineWatch;
-using testing_support::TempExeFolder;
+using testing_support::ExeDir;
 using Lines = std::vector<std::string>;
 
 const std::string kDate = "20240315";
@@ -75,7 +75,7 @@ class RunHarness {
         return values;
     }
 
-    TempExeFolder folder;
+    ExeDir folder;
     EngineWatch watch;
     data::Connection connection{testing_support::watchedEngineFactory(watch)};
     data::Query tempAQ{connection};
@@ -211,7 +211,7 @@ TEST(RegistrationRun, MissingListFileIsReportedAndNothingElseHappens) {
         RunHarness h;
         h.arguments = {"auto"};
         h.ticked = true;
-        if (asDirectory) std::filesystem::create_directory(h.folder.path() / app::kListFileName);
+        if (asDirectory) std::filesystem::create_directory(h.folder.file(app::kListFileName));
         EXPECT_EQ(h.run(), "");
         EXPECT_EQ(h.shown, Lines{text::cp("没有找到数据文件")});
         EXPECT_EQ(h.closeRequests, 0);
@@ -264,7 +264,7 @@ TEST(RegistrationRun, FailedProcedureCallEndsTheRunKeepingEarlierRows) {
 TEST(RegistrationRun, UnreadableListFileEndsTheRunAfterTheNumber) {
     RunHarness h;
     h.ticked = true;
-    std::filesystem::create_symlink("/proc/self/mem", h.folder.path() / app::kListFileName);
+    std::filesystem::create_symlink("/proc/self/mem", h.folder.file(app::kListFileName));
     EXPECT_THROW(h.run(), platform::IoError);
     EXPECT_EQ(h.watch.count(CallKind::Procedure, "GetTiMaxNo"), 1);
     EXPECT_EQ(h.closeRequests, 0);

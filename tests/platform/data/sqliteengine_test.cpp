@@ -12,14 +12,14 @@
 #include "platform/data/dberror.h"
 #include "platform/data/query.h"
 #include "platform/data/storedproc.h"
-#include "platform/data/tempfolder.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/temp_dir.h"
 
 namespace data {
 namespace {
 
-using testing::TempFolder;
+using testing_support::TempDir;
 
 class SqliteEngineTest : public ::testing::Test {
   protected:
@@ -61,7 +61,7 @@ class SqliteEngineTest : public ::testing::Test {
             text::quoted(success) + ", 'dxf')");
     }
 
-    TempFolder dir;
+    TempDir dir;
 };
 
 TEST_F(SqliteEngineTest, NewFileGetsTheSchemaInWalMode) {

@@ -10,8 +10,8 @@
 #include "platform/data/dberror.h"
 #include "platform/data/detail/sqlitetext.h"
 #include "platform/data/sqliteengine.h"
-#include "platform/data/tempfolder.h"
 #include "platform/text.h"
+#include "support/temp_dir.h"
 
 namespace data {
 namespace {
@@ -86,7 +86,7 @@ class StatementReuseTest : public ::testing::Test {
         return out;
     }
 
-    testing::TempFolder dir;
+    testing_support::TempDir dir;
 };
 
 TEST_F(StatementReuseTest, InsertsOfOneShapeStoreEachValueByteForByte) {

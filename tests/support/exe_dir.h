@@ -1,7 +1,7 @@
 #pragma once
 // A temporary folder that stands in for the executable's folder while a test runs.
 #include "platform/files.h"
-#include "platform/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
