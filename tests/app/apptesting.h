@@ -4,16 +4,11 @@
 // temporary folder standing in for the executable's, and a run of the real
 // message loop that tells whether the window ended it.
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
-#include "platform/files.h"
-#include "platform/messagebox.h"
 #include "platform/ui/application.h"
+#include "support/exe_dir.h"
+#include "support/recording_boxes.h"
 
 namespace apptesting {
 
@@ -25,43 +20,9 @@ inline ui::Application& application() {
     return *app;
 }
 
-class RecordingMessageBoxService : public platform::MessageBoxService {
-  public:
-    RecordingMessageBoxService() { previous_ = platform::setMessageBoxService(this); }
-    ~RecordingMessageBoxService() override { platform::setMessageBoxService(previous_); }
-    platform::MessageResult show(const platform::MessageBoxRequest& request) override {
-        boxes.push_back(request);
-        return platform::MessageResult::Ok;
-    }
-    std::vector<std::string> texts() const {
-        std::vector<std::string> t;
-        for (const auto& b : boxes) t.push_back(b.text);
-        return t;
-    }
-    std::vector<platform::MessageBoxRequest> boxes;
-
-  private:
-    platform::MessageBoxService* previous_ = nullptr;
-};
-
+using testing_support::RecordingMessageBoxService;
 // A fresh folder that the program takes for the folder of its executable.
-class ExecutableDir {
-  public:
-    ExecutableDir() { platform::setExecutableDirForTesting(path()); }
-    ~ExecutableDir() { platform::setExecutableDirForTesting(""); }
-    std::string path() const { return dir_.path().toStdString() + "/"; }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path() + name, std::ios::binary) << bytes;
-    }
-    // "" when the file is missing.
-    std::string read(const std::string& name) const {
-        std::ifstream in(path() + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-  private:
-    QTemporaryDir dir_;
-};
+using ExecutableDir = testing_support::ExeDir;
 
 // What a run of the message loop ended with when nothing ended it in time.
 constexpr int kLoopStillRunning = -99;

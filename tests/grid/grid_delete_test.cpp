@@ -41,13 +41,13 @@ TEST_F(GridDelete, ConfirmationAndWhatGoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(5);
-        boxes_.shown.clear();
+        boxes_.boxes.clear();
         boxes_.answer = c.answer;
         for (int row : c.markRows) click(indicatorPoint(row), kCtrl);
         query_.setRecNo(c.current);
         key(Qt::Key_Delete, kCtrl);
-        ASSERT_EQ(boxes_.shown.size(), 1u);
-        const platform::MessageBoxRequest& box = boxes_.shown.front();
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        const platform::MessageBoxRequest& box = boxes_.boxes.front();
         EXPECT_EQ(box.title, "Confirm");
         EXPECT_EQ(box.text, c.question);
         EXPECT_EQ(box.icon, platform::MessageIcon::Question);
@@ -65,14 +65,14 @@ TEST_F(GridDelete, SelectAllThenDeleteEmptiesTheGrid) {
     EXPECT_EQ(markedRecNos().size(), 20u);
     EXPECT_EQ(query_.recNo(), 7);  // back on the record that was current
     key(Qt::Key_Delete, kCtrl);
-    ASSERT_EQ(boxes_.shown.size(), 1u);
-    EXPECT_EQ(boxes_.shown.front().text, "Delete all selected records?");
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes.front().text, "Delete all selected records?");
     EXPECT_EQ(query_.recordCount(), 0);
     EXPECT_TRUE(grid_->selection().empty());
     EXPECT_EQ(grid_->displayRowCount(), 1);
     // An empty result: no question, nothing happens.
     key(Qt::Key_Delete, kCtrl);
-    EXPECT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(executes_, 0);
     (void)grab();  // paints the one blank row without a record
     EXPECT_EQ(hookCalls_, 6);

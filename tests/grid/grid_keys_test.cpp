@@ -162,7 +162,7 @@ TEST_F(GridKeys, ClosedDataSetIgnoresKeys) {
     }
     EXPECT_TRUE(grid_->selection().empty());
     EXPECT_FALSE(grid_->editorOpen());
-    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_TRUE(boxes_.boxes.empty());
     EXPECT_FALSE(query_.active());
 }
 

@@ -16,6 +16,7 @@
 #include "platform/data/query.h"
 #include "platform/messagebox.h"
 #include "platform/text.h"
+#include "support/recording_boxes.h"
 
 namespace gridtest {
 
@@ -65,17 +66,6 @@ inline data::ResultSet partsRows(int count) {
     return rs;
 }
 
-// Records the boxes shown and answers with `answer`.
-class RecordingBoxes : public platform::MessageBoxService {
-  public:
-    platform::MessageResult show(const platform::MessageBoxRequest& request) override {
-        shown.push_back(request);
-        return answer;
-    }
-    std::vector<platform::MessageBoxRequest> shown;
-    platform::MessageResult answer = platform::MessageResult::Ok;
-};
-
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
 
@@ -105,7 +95,6 @@ class GridTest : public ::testing::Test {
             fontColor = g.drawingFieldText("Success") == "1" ? kGreen : kRed;
         });
         grid_->setDataSet(&query_);
-        previousBoxes_ = platform::setMessageBoxService(&boxes_);
         window_.resize(900, 300);
         grid_->setGeometry(0, 0, 800, 300);
         other_ = new QWidget(&window_);
@@ -115,10 +104,7 @@ class GridTest : public ::testing::Test {
         window_.activateWindow();
         (void)QTest::qWaitForWindowActive(&window_);
     }
-    ~GridTest() override {
-        platform::setMessageBoxService(previousBoxes_);
-        grid_->setDataSet(nullptr);
-    }
+    ~GridTest() override { grid_->setDataSet(nullptr); }
 
     void load(int count) {
         *rows_ = partsRows(count);
@@ -171,8 +157,7 @@ class GridTest : public ::testing::Test {
     QWidget window_;
     QWidget* other_ = nullptr;
     std::unique_ptr<grid::TDBGridEh> grid_;
-    RecordingBoxes boxes_;
-    platform::MessageBoxService* previousBoxes_ = nullptr;
+    testing_support::RecordingMessageBoxService boxes_;
     int hookCalls_ = 0;
     std::vector<int> hookRecNos_;
     std::vector<grid::TGridDrawState> hookStates_;

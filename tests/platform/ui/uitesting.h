@@ -1,10 +1,8 @@
 #pragma once
 // Shared pieces of the Qt platform tests: one application object for the
 // whole test program, and a message-box service that records every box.
-#include <vector>
-
-#include "platform/messagebox.h"
 #include "platform/ui/application.h"
+#include "support/recording_boxes.h"
 
 namespace uitesting {
 
@@ -20,20 +18,6 @@ inline ui::Application& application() {
     return *app;
 }
 
-// Records the boxes shown while it is installed and answers with `answer`.
-class RecordingMessageBoxService : public platform::MessageBoxService {
-  public:
-    RecordingMessageBoxService() { previous_ = platform::setMessageBoxService(this); }
-    ~RecordingMessageBoxService() override { platform::setMessageBoxService(previous_); }
-    platform::MessageResult show(const platform::MessageBoxRequest& request) override {
-        boxes.push_back(request);
-        return answer;
-    }
-    std::vector<platform::MessageBoxRequest> boxes;
-    platform::MessageResult answer = platform::MessageResult::Ok;
-
-  private:
-    platform::MessageBoxService* previous_ = nullptr;
-};
+using testing_support::RecordingMessageBoxService;
 
 }  // namespace uitesting
