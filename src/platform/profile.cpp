@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/filedescriptor.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -125,31 +126,11 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
     return at;
 }
 
-// Closes a file descriptor on every path.
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
 enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult readWholeFile(const std::string& path, std::string& out) {
     out.clear();
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::Failed;
@@ -184,7 +165,7 @@ bool replaceFile(const std::string& path, std::string_view content, mode_t mode)
     const std::filesystem::path target(path);
     const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
     std::string temp = dir + "/." + target.filename().string() + ".XXXXXX";
-    Fd fd(::mkstemp(temp.data()));
+    FileDescriptor fd(::mkstemp(temp.data()));
     if (fd.get() < 0) return false;
     const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), content) &&
                          ::fsync(fd.get()) == 0 && fd.close();
@@ -192,7 +173,7 @@ bool replaceFile(const std::string& path, std::string_view content, mode_t mode)
         ::unlink(temp.c_str());
         return false;
     }
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() >= 0) ::fsync(dirFd.get());  // makes the rename itself durable
     return true;
 }

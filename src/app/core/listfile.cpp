@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <unordered_set>
 
+#include "platform/filedescriptor.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -15,21 +16,6 @@ namespace {
 
 constexpr char kEndOfText = '\x1A';
 constexpr int kMaxFields = 1001;
-
-// Closes the descriptor on every path.
-class FileHandle {
-  public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Collects lines into the list, keeping the first spelling of each line that
 // differs from the others only in letter case. The upper-cased keys make the
@@ -54,7 +40,7 @@ void LoadFileToList(std::string_view fileName, std::vector<std::string>& list) {
     if (!platform::fileExists(path)) return;
     list.clear();
 
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) throw platform::IoError(platform::IoError::codeFromErrno(errno));
 
     // Every CR is dropped: before a LF the LF ends the line anyway, and a lone
