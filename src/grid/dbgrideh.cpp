@@ -11,22 +11,12 @@
 #include <cmath>
 
 #include "grid/detail/fontmeasures.h"
-#include "platform/messagebox.h"
-#include "platform/text.h"
+#include "platform/ui/errorhandler.h"
 
 namespace grid {
 namespace {
 
 constexpr const char* kTahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
-
-// The application's title: the executable's name cut at its first ".", every
-// letter after the first in lower case.
-std::string applicationTitle() {
-    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    name = name.section('.', 0, 0);
-    if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
-    return text::fromQString(name);
-}
 
 // The font one point smaller; a pixel-sized font is taken at 96 pixels per inch
 // (11 pixels = 8 points -> 7 points = 9 pixels).
@@ -64,12 +54,7 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    onError_ = [](const std::string& message) {
-        std::string shown = message;
-        if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.') shown += '.';
-        platform::showMessage({applicationTitle(), shown, platform::MessageIcon::Error,
-                               platform::MessageButtons::Ok, platform::MessageResult::Ok});
-    };
+    onError_ = [](const std::string& message) { ui::showDefaultError(message); };
     layoutChanged();
 }
 
