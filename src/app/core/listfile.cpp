@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <unordered_set>
 
 #include "platform/filedescriptor.h"
@@ -16,6 +17,26 @@ namespace {
 
 constexpr char kEndOfText = '\x1A';
 constexpr int kMaxFields = 1001;
+// The system's code for a file that another process holds in a way that the
+// open's sharing does not allow.
+constexpr int kSharingViolation = 32;
+
+// The list is opened sharing it for reading only, so that a list the export
+// step is still writing is refused rather than read half-written. A read lease
+// is granted only while no descriptor anywhere has the file open for writing;
+// it is taken and given back at once, only to ask. Where no lease can be had
+// (a file of another owner, a file system without leases) nothing can be
+// told and the file is read. Should a writer open the file in the moment the
+// lease is held, its notice comes as SIGURG, ignored unless handled, rather
+// than as SIGIO, which would end the process.
+bool heldOpenForWriting(int fd) {
+    ::fcntl(fd, F_SETSIG, SIGURG);
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN;
+}
 
 // Collects lines into the list, keeping the first spelling of each line that
 // differs from the others only in letter case. The upper-cased keys make the
@@ -42,6 +63,7 @@ void LoadFileToList(std::string_view fileName, std::vector<std::string>& list) {
 
     platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) throw platform::IoError(platform::IoError::codeFromErrno(errno));
+    if (heldOpenForWriting(file.get())) throw platform::IoError(kSharingViolation);
 
     // Every CR is dropped: before a LF the LF ends the line anyway, and a lone
     // CR is not a line end. A line is pending once any byte of it was read.

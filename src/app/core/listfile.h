@@ -13,7 +13,9 @@ namespace app {
 // or CR LF; a CR not followed by LF is dropped; a 0x1A byte ends the text.
 // When no regular file of that name exists, returns at once and `list` keeps
 // what it held. Throws platform::IoError when the file cannot be opened or
-// read; `list` then holds the lines read before the failure.
+// read, also with code 32 while any process has it open for writing (the
+// export step not done with it); `list` then holds the lines read before the
+// failure.
 void LoadFileToList(std::string_view fileName, std::vector<std::string>& list);
 
 // Splits `text` at `delimiter` into `list` and returns the number of fields.

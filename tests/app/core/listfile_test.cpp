@@ -1,11 +1,13 @@
 #include "app/core/listfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/filedescriptor.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "support/exe_dir.h"
@@ -108,6 +110,29 @@ TEST(LoadFileToList, ReadFailureRaisesIoError) {
     Lines list{"stale"};
     EXPECT_THROW(LoadFileToList(kListFile, list), platform::IoError);
     EXPECT_TRUE(list.empty());
+}
+
+TEST(LoadFileToList, RefusedWhileAnyoneHasItOpenForWriting) {
+    ExeDir folder;
+    folder.write(kListFile, "a\nb\n");
+    const std::string path = folder.file(kListFile);
+    Lines list{"stale"};
+    {
+        platform::FileDescriptor writer(::open(path.c_str(), O_WRONLY | O_APPEND));
+        ASSERT_GE(writer.get(), 0);
+        try {
+            LoadFileToList(kListFile, list);
+            ADD_FAILURE() << "the list was read while open for writing";
+        } catch (const platform::IoError& e) {
+            EXPECT_EQ(e.code(), 32);
+        }
+        EXPECT_TRUE(list.empty());
+    }
+    // Once the writer is done, other readers do not stand in the way.
+    platform::FileDescriptor reader(::open(path.c_str(), O_RDONLY));
+    ASSERT_GE(reader.get(), 0);
+    LoadFileToList(kListFile, list);
+    EXPECT_EQ(list, (Lines{"a", "b"}));
 }
 
 TEST(LoadFileToList, SampleListFile) {
