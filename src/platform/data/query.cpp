@@ -212,7 +212,8 @@ void Query::gotoBookmark(Bookmark bookmark) {
 }
 
 bool Query::locate(std::string_view field, std::string_view value) {
-    const int index = active() ? fieldIndex(field) : -1;
+    requireActive();
+    const int index = fieldIndex(field);
     if (index < 0) throw DbError(catalogue::fieldNotFound(field));
     leaveInsert();
     for (std::size_t p = 0; p < order_.size(); ++p) {

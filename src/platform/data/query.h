@@ -90,8 +90,9 @@ class Query {
     void gotoBookmark(Bookmark bookmark);  // throws DbError when not valid
 
     // Makes the first record whose field equals `value` exactly (bytes) current.
-    // Returns false and stays put when none does. Throws DbError when closed or
-    // the field is unknown.
+    // Returns false and stays put when none does. Throws DbError when closed
+    // ("Cannot perform this operation on a closed dataset") or when the field
+    // is unknown ("Field 'NAME' not found").
     bool locate(std::string_view field, std::string_view value);
 
     // Whether records may be deleted or a blank record added (open and updatable).

@@ -292,7 +292,12 @@ TEST(RegistrationRun, FailedResultStatement) {
                 throw data::DbError(data::catalogue::invalidObjectName("vwPartPdfs"));
         };
         if (c.throws) {
-            EXPECT_THROW(h.run(), data::DbError);
+            try {
+                h.run();
+                ADD_FAILURE() << "rule 2 searched an unopened result without failing";
+            } catch (const data::DbError& e) {
+                EXPECT_EQ(e.message(), "Cannot perform this operation on a closed dataset");
+            }
         } else {
             EXPECT_NO_THROW(h.run());
         }

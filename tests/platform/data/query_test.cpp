@@ -184,7 +184,20 @@ TEST_F(QueryTest, LocateMatchesBytesExactly) {
     EXPECT_EQ(query->recNo(), 3);
     EXPECT_FALSE(query->locate("name", "zz"));
     EXPECT_EQ(query->recNo(), 3);
-    EXPECT_THROW(query->locate("nope", "a"), DbError);
+    // The failure names its cause: an unknown field, or a result that is not open.
+    const std::pair<const char*, std::string> failures[] = {
+        {"nope", catalogue::fieldNotFound("nope")},
+        {"name", "Cannot perform this operation on a closed dataset"},
+    };
+    for (const auto& [field, message] : failures) {
+        try {
+            query->locate(field, "a");
+            ADD_FAILURE() << field;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        query->close();
+    }
 }
 
 TEST_F(QueryTest, ListenersAndSuspendedUpdates) {
