@@ -10,6 +10,31 @@
 
 namespace platform {
 
+namespace {
+
+// The platform's code for a device that failed a read or write.
+constexpr int kDeviceIoError = 1117;
+
+struct TabledMessage {
+    int code;
+    const char* message;
+};
+
+// The codes with a message of their own; every other code reads "I/O error %d".
+constexpr TabledMessage kMessages[] = {
+    {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
+    {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
+    {106, "Invalid numeric input"},
+};
+
+const char* tabledMessage(int code) {
+    for (const TabledMessage& m : kMessages)
+        if (m.code == code) return m.message;
+    return nullptr;
+}
+
+}  // namespace
+
 IoError::IoError(int code) : std::runtime_error(messageFor(code)), code_(code) {}
 
 int IoError::codeFromErrno(int err) {
@@ -30,30 +55,19 @@ int IoError::codeFromErrno(int err) {
             return 101;
         case EEXIST:
             return 183;
+        case EIO:
+            return kDeviceIoError;
         default:
-            return err;
+            // A code of this system whose number the table gives another
+            // meaning (EINTR is 4, ENETUNREACH 101) must not borrow that
+            // message; it reads as a device failure instead.
+            return tabledMessage(err) ? kDeviceIoError : err;
     }
 }
 
 std::string IoError::messageFor(int code) {
-    switch (code) {
-        case 2:
-            return "File not found";
-        case 3:
-            return "Invalid filename";
-        case 4:
-            return "Too many open files";
-        case 5:
-            return "File access denied";
-        case 100:
-            return "Read beyond end of file";
-        case 101:
-            return "Disk full";
-        case 106:
-            return "Invalid numeric input";
-        default:
-            return "I/O error " + std::to_string(code);
-    }
+    if (const char* message = tabledMessage(code)) return message;
+    return text::format("I/O error %d", {code});
 }
 
 namespace {

@@ -9,8 +9,10 @@ namespace platform {
 
 // An input/output failure of a file operation, carrying the platform error
 // code (errno mapped: ENOENT 2, ENOTDIR/ENAMETOOLONG 3, EMFILE/ENFILE 4,
-// EACCES/EPERM/EROFS 5, ENOSPC 101, EEXIST 183, others unchanged). what() is
-// the message of the code table ("File not found", ..., "I/O error 183").
+// EACCES/EPERM/EROFS 5, ENOSPC 101, EEXIST 183, EIO 1117, others unchanged
+// unless their number has a message of its own in the table, as EINTR's 4 has:
+// those become 1117 too). what() is the message of the code table ("File not
+// found", ..., "I/O error 183").
 class IoError : public std::runtime_error {
   public:
     explicit IoError(int code);

@@ -14,8 +14,22 @@ using platform::IoError;
 
 TEST(IoError, MapsSystemErrorsToPlatformCodesAndMessages) {
     const std::vector<std::pair<int, int>> codes = {
-        {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},   {ENFILE, 4}, {EACCES, 5},
-        {EPERM, 5},  {EROFS, 5},   {ENOSPC, 101},     {EEXIST, 183}, {EIO, EIO},
+        {ENOENT, 2},
+        {ENOTDIR, 3},
+        {ENAMETOOLONG, 3},
+        {EMFILE, 4},
+        {ENFILE, 4},
+        {EACCES, 5},
+        {EPERM, 5},
+        {EROFS, 5},
+        {ENOSPC, 101},
+        {EEXIST, 183},
+        {ELOOP, ELOOP},
+        // Codes whose numbers the table uses for other messages: a failing
+        // disk (EIO is 5) is no "File access denied".
+        {EIO, 1117},
+        {EINTR, 1117},
+        {ENETUNREACH, 1117},
     };
     for (const auto& [err, code] : codes) EXPECT_EQ(IoError::codeFromErrno(err), code) << err;
 
