@@ -123,14 +123,15 @@ void TDBGridEh::indicatorPress(int displayRow, Qt::KeyboardModifiers mods) {
 }
 
 void TDBGridEh::extendRecordsTo(int recNo) {
+    if (query_->state() == data::DataSetState::Insert) query_->cancel();
     const data::Query& query = *query_;
-    if (selection_.recordAnchor() == data::kNoBookmark ||
-        !query.bookmarkValid(selection_.recordAnchor())) {
+    if (!query.bookmarkValid(selection_.recordAnchor())) {
         moveToRecNo(recNo);
         selection_.clickRecord(query.bookmarkAt(recNo), true);
     } else {
+        // The current record steps towards the clicked one.
         selection_.extendRecords(
-            recNo, [&query](data::Bookmark bm) { return query.positionOf(bm); },
+            query.recNo(), recNo, [&query](data::Bookmark bm) { return query.positionOf(bm); },
             [&query](int pos) { return query.bookmarkAt(pos); });
         moveToRecNo(recNo);
     }

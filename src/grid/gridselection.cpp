@@ -134,33 +134,34 @@ void TDBGridEhSelection::clickRecord(data::Bookmark bookmark, bool plain) {
     settle();
 }
 
-void TDBGridEhSelection::extendRecords(int target, const PositionOf& positionOf,
+void TDBGridEhSelection::extendRecords(int from, int target, const PositionOf& positionOf,
                                        const BookmarkAt& bookmarkAt) {
     const int anchor = recordAnchor_ == data::kNoBookmark ? 0 : positionOf(recordAnchor_);
-    if (anchor == 0 || target <= 0) return;
+    if (anchor == 0 || from <= 0 || target <= 0 || from == target) return;
     becomes(TGridSelectionTypeEh::gstRecordBookmarks);
-    const int lo = std::min(anchor, target);
-    const int hi = std::max(anchor, target);
-    // Records the extension flipped earlier and that now lie outside flip back.
-    for (auto it = recordsExtended_.begin(); it != recordsExtended_.end();) {
-        const int pos = positionOf(*it);
-        if (pos < lo || pos > hi) {
-            if (pos != 0) rows_.set(*it, !recordAnchorState_);
-            it = recordsExtended_.erase(it);
-        } else {
-            ++it;
-        }
+    const int step = target > from ? 1 : -1;
+    // Bookmark order is position order: the bitmaps grow once.
+    const data::Bookmark greatest = bookmarkAt(std::max(from, target));
+    if (greatest != data::kNoBookmark) {
+        rows_.reserve(greatest + 1);
+        recordsExtended_.reserve(greatest + 1);
     }
-    for (int pos = lo; pos <= hi; ++pos) {
-        const data::Bookmark bm = bookmarkAt(pos);
-        if (bm != recordAnchor_ && rows_.set(bm, recordAnchorState_)) recordsExtended_.insert(bm);
+    for (int pos = from; pos != target; pos += step) {
+        const bool away = step > 0 ? pos >= anchor : pos <= anchor;
+        if (away) {
+            const data::Bookmark reached = bookmarkAt(pos + step);
+            if (rows_.set(reached, recordAnchorState_)) recordsExtended_.set(reached, true);
+        } else {
+            const data::Bookmark left = bookmarkAt(pos);
+            if (recordsExtended_.set(left, false)) rows_.set(left, !recordAnchorState_);
+        }
     }
     settle();
 }
 
 void TDBGridEhSelection::recordDeleted(data::Bookmark bookmark) {
     rows_.set(bookmark, false);
-    recordsExtended_.erase(bookmark);
+    recordsExtended_.set(bookmark, false);
     if (rect_.anchor.record == bookmark || rect_.end.record == bookmark) {
         if (kind_ == TGridSelectionTypeEh::gstRectangle) kind_ = TGridSelectionTypeEh::gstNon;
         rect_ = {};
@@ -229,8 +230,7 @@ void TDBGridEhSelection::columnMoved(int from, int to) {
 }
 
 std::size_t TDBGridEhSelection::memoryBytes() const {
-    return sizeof(*this) + rows_.memoryBytes() +
-           recordsExtended_.size() * (sizeof(data::Bookmark) + 2 * sizeof(void*)) +
+    return sizeof(*this) + rows_.memoryBytes() + recordsExtended_.memoryBytes() +
            cols_.columns().capacity() * sizeof(int);
 }
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/data/query.h"
@@ -82,10 +81,13 @@ class TDBGridEhSelection {
     // A click without Shift in the indicator column: `plain` clears first and
     // marks, otherwise the mark toggles. The record becomes the anchor.
     void clickRecord(data::Bookmark bookmark, bool plain);
-    // Shift extension from the anchor to the record at `target`: records
-    // between take the anchor's state; records an earlier extension changed
-    // that now lie outside get their state back.
-    void extendRecords(int target, const PositionOf& positionOf, const BookmarkAt& bookmarkAt);
+    // Shift extension: the current record steps from position `from` to
+    // `target` one record at a time. A record reached moving away from the
+    // anchor takes the anchor's state; a record left moving back towards the
+    // anchor gets back the state it had before the extension changed it.
+    // Nothing happens without an anchor in the result.
+    void extendRecords(int from, int target, const PositionOf& positionOf,
+                       const BookmarkAt& bookmarkAt);
     data::Bookmark recordAnchor() const { return recordAnchor_; }
     bool recordAnchorState() const { return recordAnchorState_; }
     // Forgets the mark of a record that left the result.
@@ -117,7 +119,7 @@ class TDBGridEhSelection {
     TBookmarkListEh rows_;
     data::Bookmark recordAnchor_ = data::kNoBookmark;
     bool recordAnchorState_ = true;
-    std::unordered_set<data::Bookmark> recordsExtended_;  // flipped by the last extension
+    TBookmarkListEh recordsExtended_;  // flipped by the extension under way
     TDBGridEhSelectionRect rect_;
     TDBGridEhSelectionCols cols_;
     int colAnchor_ = -1;

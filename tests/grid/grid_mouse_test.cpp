@@ -54,6 +54,15 @@ TEST_F(GridMouse, IndicatorClicksMarkRecords) {
     drag(indicatorPoint(2), {indicatorPoint(3), indicatorPoint(6)});
     EXPECT_EQ(markedRecNos(), (std::vector<int>{2, 3, 4, 5, 6}));
     EXPECT_EQ(query_.recNo(), 6);
+    // Keys clear the marks but not the anchor; a Shift+click then steps on
+    // from the current record, so the records passed by the keys stay clear.
+    click(indicatorPoint(2));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_TRUE(markedRecNos().empty());
+    click(indicatorPoint(6), kShift);
+    EXPECT_EQ(markedRecNos(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(query_.recNo(), 6);
 }
 
 TEST_F(GridMouse, DataCellsMakeRectangles) {

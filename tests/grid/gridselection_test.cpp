@@ -68,33 +68,51 @@ TEST(Selection, OneKindAtATimeAndEmptyMeansNone) {
     EXPECT_TRUE(s.empty());
 }
 
-TEST(Selection, RecordShiftExtensionFromTheAnchor) {
+TEST(Selection, RecordShiftExtensionStepsFromTheCurrentRecord) {
     const Records r{10};
     TDBGridEhSelection s;
+    int current = 0;
     struct Step {
-        char action;  // 'c' click, 't' Ctrl+click, 's' Shift+click
+        char action;  // 'c' click, 't' Ctrl+click, 's' Shift+click, 'm' move without marking
         int pos;
         std::vector<int> marked;
-    } steps[] =
-        {
-            {'c', 2, {2}},       {'s', 5, {2, 3, 4, 5}},
-            {'s', 3, {2, 3}},     // 4 and 5 lose the marks the extension gave
-            {'s', 1, {1, 2}},     // across the anchor: 3 restored, 1 marked
-            {'t', 8, {1, 2, 8}},  // new anchor, marked
-            {'t', 2, {1, 8}},     // new anchor, unmarked
-            {'s', 5, {1, 8}},     // unmarks 3..5 (already clear)
-            {'c', 6, {6}},       {'t', 8, {6, 8}},
-            {'t', 9, {6, 8, 9}}, {'s', 7, {6, 7, 8, 9}},
-            {'s', 9, {6, 8, 9}},  // 8 was marked before the extension and stays
-        };
+    } steps[] = {
+        {'c', 2, {2}},
+        {'s', 5, {2, 3, 4, 5}},
+        {'s', 3, {2, 3}},     // 4 and 5 lose the marks the extension gave
+        {'s', 1, {1, 2}},     // across the anchor: 3 restored, 1 marked
+        {'t', 8, {1, 2, 8}},  // new anchor, marked
+        {'t', 2, {1, 8}},     // new anchor, unmarked
+        {'s', 5, {1, 8}},     // unmarks 3..5 (already clear)
+        {'c', 6, {6}},
+        {'t', 8, {6, 8}},
+        {'t', 9, {6, 8, 9}},
+        {'s', 7, {6, 7, 8, 9}},
+        {'s', 9, {6, 8, 9}},  // 8 was marked before the extension and stays
+        // The anchor stays when the current record moves by other means;
+        // the extension starts where the current record is.
+        {'c', 2, {2}},
+        {'m', 4, {2}},
+        {'s', 6, {2, 5, 6}},  // 3 and 4 are not reached
+        {'m', 9, {2, 5, 6}},
+        {'s', 7, {2, 5, 6}},  // back towards the anchor: 9 and 8 were never marked
+        {'s', 5, {2, 5}},     // 6 loses its mark; 5 is where the steps end
+    };
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << step.action << step.pos);
         const Bookmark bm = Bookmark(step.pos * 10);
         if (step.action == 'c') s.clickRecord(bm, true);
         if (step.action == 't') s.clickRecord(bm, false);
-        if (step.action == 's') s.extendRecords(step.pos, r.positionOf(), r.bookmarkAt());
+        if (step.action == 's') s.extendRecords(current, step.pos, r.positionOf(), r.bookmarkAt());
+        current = step.pos;
         EXPECT_EQ(marked(s, r.n), step.marked);
     }
+    // A million-record extension keeps its bookkeeping in bitmaps.
+    const Records big{1000000};
+    s.clickRecord(10, true);
+    s.extendRecords(1, big.n, big.positionOf(), big.bookmarkAt());
+    EXPECT_EQ(s.rows().count(), 1000000u);
+    EXPECT_LE(s.memoryBytes(), 2 * 1260000u);  // two bitmaps of 10 million bits
 }
 
 TEST(Selection, ColumnShiftExtensionRestoresEarlierChanges) {
