@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -247,13 +248,20 @@ void TDBGridEh::focusInEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
+bool TDBGridEh::leavesGrid(const QFocusEvent& event) const {
+    // The window losing activation (a message box, another program) or a
+    // popup opening moves no focus between controls.
+    if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason)
+        return false;
+    const QWidget* next = QApplication::focusWidget();
+    return next != this && (next == nullptr || next != editor_);
+}
+
 void TDBGridEh::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    const QWidget* next = QApplication::focusWidget();
-    if (next == nullptr || next != editor_) {
-        // Leaving the grid cancels an unmodified blank record.
-        if (dataOpen() && query_->state() == data::DataSetState::Insert) query_->cancel();
-    }
+    // Leaving the grid cancels an unmodified blank record.
+    if (leavesGrid(*event) && dataOpen() && query_->state() == data::DataSetState::Insert)
+        query_->cancel();
     viewport()->update();
 }
 

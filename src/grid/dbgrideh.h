@@ -179,6 +179,9 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     void dataSetChanged(data::DataSetEvent event) override;
     bool dataOpen() const { return query_ != nullptr && query_->active(); }
     bool focusInside() const;
+    // Whether a focus-out takes the focus to another control, away from the
+    // grid and its editor.
+    bool leavesGrid(const QFocusEvent& event) const;
 
     // painting
     void paintDataCell(QPainter& p, PaintContext& ctx, int col, int displayRow, QRect cell);

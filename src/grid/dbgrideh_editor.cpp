@@ -1,6 +1,7 @@
 // The read-only cell editor: shows the current cell's text for selecting and
 // copying; it never changes the data.
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -92,8 +93,7 @@ bool TDBGridEh::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::FocusOut && editorOpen()) {
-        QWidget* next = QApplication::focusWidget();
-        if (next != this && next != editor_) {
+        if (leavesGrid(*static_cast<QFocusEvent*>(event))) {
             // The focus leaves the grid from its editor.
             editor_->hide();
             if (dataOpen() && query_->state() == data::DataSetState::Insert) query_->cancel();

@@ -58,6 +58,47 @@ TEST_F(GridDelete, ConfirmationAndWhatGoes) {
     EXPECT_EQ(executes_, 0);  // nothing reached the database
 }
 
+// A box that, like a real one, takes the activation from the grid's window
+// while it is shown.
+class ActivatingBoxes : public platform::MessageBoxService {
+  public:
+    ActivatingBoxes() { previous_ = platform::setMessageBoxService(this); }
+    ~ActivatingBoxes() override { platform::setMessageBoxService(previous_); }
+    ActivatingBoxes(const ActivatingBoxes&) = delete;
+    ActivatingBoxes& operator=(const ActivatingBoxes&) = delete;
+
+    platform::MessageResult show(const platform::MessageBoxRequest&) override {
+        QWidget box;
+        box.setFocusPolicy(Qt::StrongFocus);
+        box.show();
+        box.activateWindow();
+        box.setFocus();
+        activated = QTest::qWaitForWindowActive(&box);
+        return platform::MessageResult::Ok;
+    }
+    bool activated = false;
+
+  private:
+    platform::MessageBoxService* previous_ = nullptr;
+};
+
+TEST_F(GridDelete, TheBoxTakingTheWindowActivationKeepsTheBlankRecord) {
+    // Ctrl+Delete on a blank record removes only the blank record: the box
+    // that asks first must not cancel it and leave a real record current.
+    load(5);
+    goTo(3, 1);
+    key(Qt::Key_Insert);
+    ASSERT_EQ(query_.blankRow(), 3);
+    {
+        ActivatingBoxes box;
+        key(Qt::Key_Delete, kCtrl);
+        ASSERT_TRUE(box.activated);
+    }
+    EXPECT_EQ(query_.blankRow(), 0);
+    EXPECT_EQ(remainingRowNums(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(query_.recNo(), 3);
+}
+
 TEST_F(GridDelete, SelectAllThenDeleteEmptiesTheGrid) {
     load(20);
     query_.setRecNo(7);
