@@ -201,7 +201,8 @@ bool TDBGridEh::handleKey(QKeyEvent* event) {
     const bool shift = mods & Qt::ShiftModifier;
     if (mods & Qt::AltModifier) return false;
     const int lastCol = columnCount() - 1;
-    const int key = event->key();
+    // Shift+Tab arrives as Backtab on most platforms, as Tab with Shift on some.
+    const int key = event->key() == Qt::Key_Tab && shift ? Qt::Key_Backtab : event->key();
     const int firstShown = layout_.topRow();
     const int lastShown =
         std::min(layout_.topRow() + layout_.fullyVisibleRows() - 1, displayRowCount());

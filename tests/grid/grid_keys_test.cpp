@@ -56,6 +56,7 @@ TEST_F(GridKeys, KeyTable) {
         {"Tab", 2, 1, {{Qt::Key_Tab}}, 2, 2, Kind::gstNon},
         {"Tab from the last column", 2, 5, {{Qt::Key_Tab}}, 3, 0, Kind::gstNon},
         {"Shift+Tab from the first column", 2, 0, {{Qt::Key_Backtab, kShift}}, 1, 0, Kind::gstNon},
+        {"Shift+Tab sent as Tab with Shift", 2, 3, {{Qt::Key_Tab, kShift}}, 2, 2, Kind::gstNon},
         {"Page Down", 1, 0, {{Qt::Key_PageDown}}, 1 + page, 0, Kind::gstNon},
         {"Page Up", 20, 0, {{Qt::Key_PageUp}}, 20 - page, 0, Kind::gstNon},
         {"Ctrl+End", 2, 1, {{Qt::Key_End, kCtrl}}, n, 1, Kind::gstNon},
