@@ -273,15 +273,14 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
     p.fillRect(inner, background);
     if (!fieldText.empty()) {
         QString text = text::toQString(fieldText);
-        // Of a very long text only the part that can reach the cell is laid
-        // out: no character is narrower than a pixel.
+        // Of a very long text aligned to one edge only the part that can
+        // reach the cell is laid out: no character is narrower than a pixel.
+        // Centred text is placed by its whole width, so it is laid out whole.
         const int keep = std::max(inner.width(), 1) + 8;
         if (text.size() > 4 * keep) {
             if (column.alignment == TAlignment::taRightJustify) {
                 text = text.right(keep);
-            } else if (column.alignment == TAlignment::taCenter) {
-                text = text.mid((text.size() - keep) / 2, keep);
-            } else {
+            } else if (column.alignment == TAlignment::taLeftJustify) {
                 text = text.left(keep);
             }
         }

@@ -165,6 +165,20 @@ TEST_F(GridPaint, LongRightAlignedTextKeepsItsEnd) {
     EXPECT_TRUE(atLeftEdge);  // ...and its beginning is cut off, no ellipsis
 }
 
+TEST_F(GridPaint, LongCentredTextIsCentredByItsWidth) {
+    // Wide letters first, narrow spaces after: the middle by width lies among
+    // the letters although the middle by count lies among the spaces.
+    data::ResultSet rs({"ComponentNo", "Success"});
+    const std::string text = std::string(600, 'W') + std::string(1000, ' ');
+    rs.appendRow({std::string_view(text), std::string_view("1")});
+    *rows_ = rs;
+    query_.close();
+    query_.open();
+    focusElsewhere();
+    const QImage image = grab();
+    EXPECT_TRUE(hasText(image, grid_->cellRect(2, 1), kGreen));
+}
+
 TEST_F(GridPaint, ClosedEmptyAndBlankRows) {
     // Closed: filled cells, no hook.
     QImage image = grab();
