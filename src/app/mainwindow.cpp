@@ -221,11 +221,13 @@ void TFExportPdf::setRegistrationRun(std::function<void()> run) {
 }
 
 void TFExportPdf::showEvent(QShowEvent* event) {
+    // Centred on the whole screen, not its work area, once: later shows leave
+    // the window where the user put it.
     if (!placed_) {
         placed_ = true;
         if (QScreen* s = screen()) {
             QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
+            frame.moveCenter(s->geometry().center());
             move(frame.topLeft());
         }
     }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -158,6 +159,21 @@ TEST_F(MainWindowTest, LayoutAt96DpiFollowsTheWindowsSize) {
     for (const Case& c : resized)
         EXPECT_EQ(c.widget->geometry(), c.geometry) << c.widget->objectName().toStdString();
     EXPECT_EQ(w.GroupBox2->geometry(), w.Panel1->rect().adjusted(1, 1, -1, -1));
+}
+
+TEST_F(MainWindowTest, FirstShownInTheCentreOfTheScreenThenLeftWhereTheUserPutsIt) {
+    TFExportPdf w;
+    w.setRegistrationRun([] {});
+    w.resize(400, 300);  // smaller than the screen, so that centring shows
+    showAndWait(w);
+    ASSERT_NE(w.screen(), nullptr);
+    const QPoint offset = w.frameGeometry().center() - w.screen()->geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << "," << offset.y();
+
+    w.move(10, 20);
+    w.hide();
+    showAndWait(w);
+    EXPECT_EQ(w.pos(), QPoint(10, 20));
 }
 
 TEST_F(MainWindowTest, FocusGoesGridExitSaveCheckBoxAndStartsOnTheGrid) {
