@@ -60,26 +60,18 @@ TEST_F(GridDelete, ConfirmationAndWhatGoes) {
 
 // A box that, like a real one, takes the activation from the grid's window
 // while it is shown.
-class ActivatingBoxes : public platform::MessageBoxService {
+class ActivatingBoxes : public testing_support::RecordingMessageBoxService {
   public:
-    ActivatingBoxes() { previous_ = platform::setMessageBoxService(this); }
-    ~ActivatingBoxes() override { platform::setMessageBoxService(previous_); }
-    ActivatingBoxes(const ActivatingBoxes&) = delete;
-    ActivatingBoxes& operator=(const ActivatingBoxes&) = delete;
-
-    platform::MessageResult show(const platform::MessageBoxRequest&) override {
+    platform::MessageResult show(const platform::MessageBoxRequest& request) override {
         QWidget box;
         box.setFocusPolicy(Qt::StrongFocus);
         box.show();
         box.activateWindow();
         box.setFocus();
         activated = QTest::qWaitForWindowActive(&box);
-        return platform::MessageResult::Ok;
+        return RecordingMessageBoxService::show(request);
     }
     bool activated = false;
-
-  private:
-    platform::MessageBoxService* previous_ = nullptr;
 };
 
 TEST_F(GridDelete, TheBoxTakingTheWindowActivationKeepsTheBlankRecord) {
