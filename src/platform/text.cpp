@@ -239,7 +239,13 @@ std::string lower(std::string_view cp936) {
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && upper(a) == upper(b);
+    if (a.size() != b.size()) return false;
+    // Case mapping keeps ASCII in ASCII and every other character outside it,
+    // so a text of ASCII only equals nothing but another one. Deciding that
+    // here spares building the case tables (milliseconds on first use), e.g.
+    // for a Chinese section name in a settings file read at start-up.
+    if (isAscii(a) != isAscii(b)) return false;
+    return upper(a) == upper(b);
 }
 
 int compareNoCase(std::string_view a, std::string_view b) {

@@ -92,6 +92,7 @@ TEST(Text, ComparisonWithoutRegardToCase) {
     EXPECT_TRUE(text::equalsNoCase(cp("中a选项"), cp("中A选项")));
     EXPECT_FALSE(text::equalsNoCase("\x81\x61", "\x81\x41"));  // different characters
     EXPECT_FALSE(text::equalsNoCase("abc", "abcd"));
+    EXPECT_FALSE(text::equalsNoCase("Server", cp("服务器")));  // same length in bytes
     EXPECT_EQ(text::compareNoCase("abc", "ABD"), -1);
     EXPECT_EQ(text::compareNoCase("B", "a"), 1);
     EXPECT_EQ(text::compareNoCase(cp("ｂ"), cp("Ｂ")), 0);
