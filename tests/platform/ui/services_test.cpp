@@ -2,6 +2,7 @@
 // cursor, the application font, and installing and restoring them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -54,6 +55,10 @@ TEST_F(ServicesTest, InstallsForItsLifetimeAndRestoresWhatWasThere) {
     box.text = "x";
     {
         ui::PlatformServices services;
+        // Every widget made from now on takes the application font.
+        EXPECT_EQ(QApplication::font().pixelSize(), 11);
+        EXPECT_EQ(QApplication::font().families(), ui::applicationFont().families());
+
         testing::internal::CaptureStderr();
         platform::showMessage(box);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), ": x\n");
