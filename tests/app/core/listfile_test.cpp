@@ -116,6 +116,12 @@ TEST(LoadFileToList, RefusedWhileAnyoneHasItOpenForWriting) {
     ExeDir folder;
     folder.write(kListFile, "a\nb\n");
     const std::string path = folder.file(kListFile);
+    {
+        // Where this file system or user cannot take leases, nothing can be told.
+        platform::FileDescriptor probe(::open(path.c_str(), O_RDONLY));
+        if (::fcntl(probe.get(), F_SETLEASE, F_RDLCK) != 0) GTEST_SKIP() << "no file leases here";
+        ::fcntl(probe.get(), F_SETLEASE, F_UNLCK);
+    }
     Lines list{"stale"};
     {
         platform::FileDescriptor writer(::open(path.c_str(), O_WRONLY | O_APPEND));
