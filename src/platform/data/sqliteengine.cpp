@@ -30,6 +30,18 @@ struct StatementDeleter {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+// SQLite keeps memory statistics behind a global mutex on every allocation;
+// nothing here reads them, and a large result spends a fifth of its load time
+// on them. Settable only before the library is first used in the process;
+// when something else got there first, SQLite refuses and keeps its defaults.
+void configureLibraryOnce() {
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)done;
+}
+
 struct DatabaseDeleter {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
@@ -177,6 +189,7 @@ void SqliteEngine::open() {
         throw DbError(catalogue::databaseCannotOpen(name_), std::to_string(SQLITE_CANTOPEN),
                       "not a database file path");
     }
+    configureLibraryOnce();
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(path_.c_str(), &raw,
