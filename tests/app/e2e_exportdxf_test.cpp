@@ -3,6 +3,7 @@
 // "auto". Checks the rows it registers, its exit code, and that it ends by
 // itself exactly when it should. Every wait is bounded, so a program that
 // hangs fails the test instead of stalling it.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -80,9 +81,10 @@ class EndToEnd : public ::testing::Test {
 
     // Starts the program from another working directory: it must find its
     // files beside itself.
-    void start(const QStringList& arguments) {
+    void start(const QStringList& arguments, const QString& libraryPath = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (!libraryPath.isEmpty()) env.insert("LD_LIBRARY_PATH", libraryPath);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(QDir::tempPath());
         program.start(QString::fromStdString((folder() / "ExportDxf").string()), arguments);
@@ -161,6 +163,23 @@ TEST_F(EndToEnd, MissingListFileIsReportedAndTheWindowStays) {
         return shown.find("没有找到数据文件") != std::string::npos;
     })) << shown;
     EXPECT_FALSE(fs::exists(folder() / "PartsDb.sqlite"));
+}
+
+TEST_F(EndToEnd, TheErrorLibraryBesideTheExecutableComesFirst) {
+    // A library of the same name without the entry, in a folder that the
+    // system's search would otherwise take first.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&sqlite3_open_v2), &info), 0);
+    QTemporaryDir elsewhere;
+    fs::copy_file(info.dli_fname, fs::path(elsewhere.path().toStdString()) / "libErrorInfo.so");
+    tickAutoExit();
+    start({}, elsewhere.path());
+    std::string shown;
+    EXPECT_TRUE(staysOpenAfter([&] {
+        shown += standardError();
+        return shown.find("没有找到数据文件") != std::string::npos;
+    })) << shown;
+    EXPECT_EQ(shown.find("AddErrorMsgDlg"), std::string::npos) << shown;
 }
 
 }  // namespace
