@@ -180,7 +180,7 @@ SqliteEngine::SqliteEngine(std::string name, std::string path, int busyTimeoutMs
     : name_(std::move(name)), path_(std::move(path)), busyTimeoutMs_(busyTimeoutMs) {}
 
 SqliteEngine::~SqliteEngine() {
-    close();
+    SqliteEngine::close();  // not virtually: the object is being destroyed
 }
 
 void SqliteEngine::open() {
