@@ -10,6 +10,11 @@ rm -rf run && mkdir -p run
 cp build/bin/ExportDxf build/bin/libErrorInfo.so run/
 cp examples/DxfFiles.TXT run/
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Qt wants a private runtime folder; a root shell often has none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$PWD/run/.runtime"
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+fi
 # Ticking the auto-exit option lets a headless run end by itself.
 if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
   mkdir -p run/Config && printf '[option]\r\nclose=1\r\n' > run/Config/Config.ini
