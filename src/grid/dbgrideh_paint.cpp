@@ -38,13 +38,11 @@ void drawRaisedBevel(QPainter& p, QRect r, QColor light, QColor dark) {
     p.fillRect(QRect(r.right(), r.top(), 1, r.height()), dark);
 }
 
-// Right and bottom lines of a cell; returns the rectangle inside them.
+// Right and bottom lines of a cell, both in one colour, so the corner they
+// share needs no choosing; returns the rectangle inside them.
 QRect drawCellLines(QPainter& p, QRect r, QColor color) {
     p.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
     p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
-    // Both lines of one cell share a colour; where colours differ the darker
-    // one takes the corner.
-    p.fillRect(QRect(r.right(), r.bottom(), 1, 1), cornerLineColor(color, color));
     return r.adjusted(0, 0, -1, -1);
 }
 
