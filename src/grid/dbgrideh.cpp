@@ -1,9 +1,7 @@
 #include "grid/dbgrideh.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -12,12 +10,11 @@
 #include <cmath>
 
 #include "grid/detail/fontmeasures.h"
+#include "platform/ui/appfont.h"
 #include "platform/ui/errorhandler.h"
 
 namespace grid {
 namespace {
-
-constexpr const char* kTahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
 
 // The font one point smaller; a pixel-sized font is taken at 96 pixels per inch
 // (11 pixels = 8 points -> 7 points = 9 pixels).
@@ -34,14 +31,7 @@ QFont onePointSmaller(QFont font) {
 }  // namespace
 
 QFont TDBGridEh::defaultGridFont() {
-    static const bool loaded = [] {
-        if (QFileInfo::exists(kTahomaFile)) QFontDatabase::addApplicationFont(kTahomaFile);
-        return true;
-    }();
-    (void)loaded;
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(11);                              // 8 points at 96 pixels per inch
+    QFont font = ui::applicationFont();
     font.setStyleStrategy(QFont::NoSubpixelAntialias);  // text keeps the colour it is given
     return font;
 }

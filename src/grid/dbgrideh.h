@@ -97,8 +97,8 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
 
     // --- appearance ----------------------------------------------------------
     static constexpr QRgb kOddRowColor = 0xFFECECFF;  // RGB (236, 236, 255)
-    // Loads Tahoma (when installed) for every grid of the process; returns the
-    // grid font: Tahoma, 11 pixels, with a fallback for Chinese glyphs.
+    // The application font (Tahoma, 11 pixels, with a fallback for Chinese
+    // glyphs; see ui::applicationFont) without subpixel antialiasing.
     static QFont defaultGridFont();
 
     // --- geometry (viewport pixels) -----------------------------------------
