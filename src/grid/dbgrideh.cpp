@@ -187,19 +187,6 @@ void TDBGridEh::ensureCurrentVisible() {
     viewport()->update();
 }
 
-void TDBGridEh::invalidateCell(int gridCol, int gridRow) {
-    viewport()->update(cellRect(gridCol, gridRow));
-}
-
-void TDBGridEh::invalidateRow(int gridRow) {
-    const QRect r = cellRect(0, gridRow);
-    if (!r.isEmpty()) viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
-}
-
-void TDBGridEh::invalidateTitle() {
-    invalidateRow(0);
-}
-
 // --- data-set events -------------------------------------------------------------
 
 void TDBGridEh::dataSetChanged(data::DataSetEvent event) {
@@ -228,10 +215,6 @@ void TDBGridEh::dataSetChanged(data::DataSetEvent event) {
 }
 
 // --- focus ---------------------------------------------------------------------------
-
-bool TDBGridEh::focusInside() const {
-    return hasFocus() || (editor_ != nullptr && editor_->isVisible() && editor_->hasFocus());
-}
 
 void TDBGridEh::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);

@@ -138,20 +138,12 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // Closes it; the grid takes the focus back when the editor had it.
     void closeEditor();
 
-    // A title shown pressed (sunken, caption one pixel right and down); -1 for none.
-    void setPressedTitle(int column);
-    int pressedTitle() const { return pressedTitle_; }
-
     // Suspends the data set's notifications while the grid itself walks the
     // records (a bulk deletion, a search); the one refresh sent on resuming
     // keeps the selection and the scroll position. Calls nest.
     void suspendDisplay();
     void resumeDisplay();
 
-    // Redraw helpers for the other grid features.
-    void invalidateCell(int gridCol, int gridRow);
-    void invalidateRow(int gridRow);
-    void invalidateTitle();
     // Recomputes indicator width, row heights and scroll ranges.
     void layoutChanged();
 
@@ -178,7 +170,6 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
 
     void dataSetChanged(data::DataSetEvent event) override;
     bool dataOpen() const { return query_ != nullptr && query_->active(); }
-    bool focusInside() const;
     // Whether a focus-out takes the focus to another control, away from the
     // grid and its editor.
     bool leavesGrid(const QFocusEvent& event) const;
@@ -228,6 +219,8 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     int drawingRecNo_ = 0;
     bool ownRefresh_ = false;         // a refresh we caused by suspending display updates
     bool syncingScrollBars_ = false;  // scroll bars being set from the layout
+    // The title shown pressed (sunken, caption one pixel right and down); -1
+    // for none. The titles are not buttons yet, so none is ever pressed.
     int pressedTitle_ = -1;
     QLineEdit* editor_ = nullptr;  // owned by the viewport
 

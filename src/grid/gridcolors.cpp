@@ -47,11 +47,6 @@ int greyValue(QColor c) {
     return (c.red() * 77 + c.green() * 150 + c.blue() * 29) / 256;
 }
 
-QColor greyColor(QColor c) {
-    const int g = greyValue(c);
-    return QColor(g, g, g);
-}
-
 QColor cornerLineColor(QColor vertical, QColor horizontal) {
     return greyValue(horizontal) < greyValue(vertical) ? horizontal : vertical;
 }

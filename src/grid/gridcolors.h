@@ -14,8 +14,6 @@ QColor luminateColor(QColor a, QColor b, bool spread);
 
 // (R * 77 + G * 150 + B * 29) div 256.
 int greyValue(QColor c);
-// The grey form of a colour (each channel the grey value).
-QColor greyColor(QColor c);
 
 // Of two line colours meeting in a corner, the one that runs through it: the
 // darker by grey value (the first on a tie).

@@ -44,12 +44,10 @@ class GridLayout {
     int indicatorWidth() const { return indicatorWidth_; }
     // Widths of the data columns in display order; 0 for a hidden column.
     void setColumnWidths(std::vector<int> widths);
-    const std::vector<int>& columnWidths() const { return widths_; }
     void setRowHeights(int titleHeight, int rowHeight);
     int titleHeight() const { return titleHeight_; }
     int rowHeight() const { return rowHeight_; }
     void setViewportSize(QSize size) { viewport_ = size; }
-    QSize viewportSize() const { return viewport_; }
     // Display rows including the blank one; the grid always keeps one row.
     void setDisplayRowCount(int rows);
     int displayRowCount() const { return rows_; }

@@ -108,12 +108,6 @@ bool TDBGridEhSelection::recordMarked(data::Bookmark bookmark) const {
     return kind_ == TGridSelectionTypeEh::gstRecordBookmarks && rows_.contains(bookmark);
 }
 
-void TDBGridEhSelection::setRecordMarked(data::Bookmark bookmark, bool marked) {
-    becomes(TGridSelectionTypeEh::gstRecordBookmarks);
-    rows_.set(bookmark, marked);
-    settle();
-}
-
 void TDBGridEhSelection::selectAllRecords(int count, const BookmarkAt& bookmarkAt) {
     becomes(TGridSelectionTypeEh::gstRecordBookmarks);
     recordsExtended_.clear();
@@ -173,10 +167,6 @@ void TDBGridEhSelection::setRect(TGridCellEh anchor, TGridCellEh end) {
     becomes(TGridSelectionTypeEh::gstRectangle);
     rect_ = {anchor, end};
     if (anchor == end) kind_ = TGridSelectionTypeEh::gstNon;
-}
-
-bool TDBGridEhSelection::columnSelected(int column) const {
-    return kind_ == TGridSelectionTypeEh::gstColumns && cols_.contains(column);
 }
 
 void TDBGridEhSelection::clickColumn(int column, bool plain) {

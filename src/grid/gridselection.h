@@ -74,8 +74,6 @@ class TDBGridEhSelection {
     // --- records ---
     const TBookmarkListEh& rows() const { return rows_; }
     bool recordMarked(data::Bookmark bookmark) const;
-    // Marks/unmarks one record, turning the selection into a record selection.
-    void setRecordMarked(data::Bookmark bookmark, bool marked);
     // Marks every record at positions 1..count (Ctrl+A).
     void selectAllRecords(int count, const BookmarkAt& bookmarkAt);
     // A click without Shift in the indicator column: `plain` clears first and
@@ -89,7 +87,6 @@ class TDBGridEhSelection {
     void extendRecords(int from, int target, const PositionOf& positionOf,
                        const BookmarkAt& bookmarkAt);
     data::Bookmark recordAnchor() const { return recordAnchor_; }
-    bool recordAnchorState() const { return recordAnchorState_; }
     // Forgets the mark of a record that left the result.
     void recordDeleted(data::Bookmark bookmark);
 
@@ -100,12 +97,10 @@ class TDBGridEhSelection {
 
     // --- columns ---
     const TDBGridEhSelectionCols& columns() const { return cols_; }
-    bool columnSelected(int column) const;
     // Click without modifiers (`plain`: only this column) or with Ctrl (toggle).
     void clickColumn(int column, bool plain);
     // Shift extension over the columns from the anchor to `column`.
     void extendColumns(int column);
-    int columnAnchor() const { return colAnchor_; }
     // Keeps the column selection on its columns when one moves from `from` to `to`.
     void columnMoved(int from, int to);
 
