@@ -235,11 +235,6 @@ void SqliteEngine::close() noexcept {
     db_ = nullptr;
 }
 
-void SqliteEngine::setBusyTimeout(int milliseconds) {
-    busyTimeoutMs_ = milliseconds;
-    if (db_) sqlite3_busy_timeout(db_, milliseconds);
-}
-
 bool SqliteEngine::runCached(std::string_view sql, ResultSet* rows, std::int64_t& affected) {
     std::string shape;
     std::vector<std::string> values;

@@ -29,7 +29,9 @@ constexpr int kDefaultBusyTimeoutMs = 5000;
 class SqliteEngine : public Engine {
   public:
     // `name` is the database as the connection string gives it (used in
-    // messages), `path` the file to open (code page 936 bytes, as file names are).
+    // messages), `path` the file to open (code page 936 bytes, as file names are),
+    // `busyTimeoutMs` how long a statement waits for another connection's lock
+    // before it fails with timeoutExpired.
     SqliteEngine(std::string name, std::string path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     ~SqliteEngine() override;
     SqliteEngine(const SqliteEngine&) = delete;
@@ -47,11 +49,6 @@ class SqliteEngine : public Engine {
     // throws DbError(invalidObjectName(name)).
     void callProcedure(std::string_view name, std::vector<Parameter>& params) override;
 
-    // How long a statement waits for another connection's lock before it fails
-    // with timeoutExpired. Takes effect at once when open.
-    void setBusyTimeout(int milliseconds);
-    int busyTimeout() const { return busyTimeoutMs_; }
-
   private:
     void ensureSchema();
     // Runs one statement through the statement cache; false when `sql` is not
@@ -62,7 +59,7 @@ class SqliteEngine : public Engine {
 
     std::string name_;
     std::string path_;
-    int busyTimeoutMs_;
+    const int busyTimeoutMs_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<detail::StatementCache> cache_;
 };

@@ -215,11 +215,4 @@ void ColumnReader::readInto(sqlite3_stmt* stmt, int column, ResultSet& result) {
     result.appendText(isAscii(utf8) ? utf8 : convert(utf8));
 }
 
-std::optional<std::string> ColumnReader::read(sqlite3_stmt* stmt, int column) {
-    ResultSet one({std::string()});
-    readInto(stmt, column, one);
-    if (one.isNull(0, 0)) return std::nullopt;
-    return std::string(one.text(0, 0));
-}
-
 }  // namespace data::detail

@@ -45,7 +45,6 @@ int bindText(sqlite3_stmt* stmt, int index, const std::optional<std::string>& va
 class ColumnReader {
   public:
     void readInto(sqlite3_stmt* stmt, int column, ResultSet& result);
-    std::optional<std::string> read(sqlite3_stmt* stmt, int column);
 
   private:
     std::string_view convert(std::string_view utf8);
