@@ -186,6 +186,9 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     void moveBy(int rows);
     void moveDown();
     void moveUp();
+    // Shift with a movement key or a click in a data cell: runs `move`, then
+    // spans the rectangle from its anchor (the cell current before, when there
+    // is no rectangle yet) to the new current cell.
     void extendRectangle(const std::function<void()>& move);
     void updateScrollBars();
     bool canEditRecords() const;

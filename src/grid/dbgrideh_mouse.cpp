@@ -165,15 +165,7 @@ void TDBGridEh::cellPress(const GridHit& hit, Qt::KeyboardModifiers mods, Qt::Mo
         return;
     }
     if ((mods & Qt::ShiftModifier) && !onBlank) {
-        if (query_->state() == data::DataSetState::Insert) query_->cancel();
-        const TGridCellEh anchor = selection_.kind() == TGridSelectionTypeEh::gstRectangle
-                                       ? selection_.rect().anchor
-                                       : TGridCellEh{currentCol_, query_->bookmark()};
-        makeCurrent();
-        if (anchor.record != data::kNoBookmark) {
-            selection_.setRect(anchor, {currentCol_, query_->bookmark()});
-        }
-        viewport()->update();
+        extendRectangle(makeCurrent);
         return;
     }
     pressOnCurrent_ = hit.displayRow == currentDisplayRow() && hit.column == currentCol_ &&
