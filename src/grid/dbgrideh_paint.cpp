@@ -25,8 +25,6 @@ struct TDBGridEh::PaintContext {
     bool editorFocused = false;
     bool deepDisplay = true;
     int currentRow = 0;
-    // Rectangle selection resolved to positions and columns.
-    int rectTop = 0, rectBottom = -1, rectLeft = 0, rectRight = -1;
 };
 
 namespace {
@@ -104,17 +102,6 @@ void TDBGridEh::paintEvent(QPaintEvent* event) {
     ctx.editorFocused = editor_ != nullptr && editor_->isVisible() && editor_->hasFocus();
     ctx.deepDisplay = viewport()->depth() > 8;
     ctx.currentRow = currentDisplayRow();
-    if (ctx.open && selection_.kind() == TGridSelectionTypeEh::gstRectangle) {
-        const auto& r = selection_.rect();
-        const int a = query_->positionOf(r.anchor.record);
-        const int b = query_->positionOf(r.end.record);
-        if (a > 0 && b > 0) {
-            ctx.rectTop = std::min(a, b);
-            ctx.rectBottom = std::max(a, b);
-            ctx.rectLeft = std::min(r.anchor.column, r.end.column);
-            ctx.rectRight = std::max(r.anchor.column, r.end.column);
-        }
-    }
     p.setFont(ctx.font);
 
     const QRect dirty = event->rect();
@@ -234,21 +221,7 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
     }
 
     // Highlight decision.
-    bool inSelection = false;
-    switch (selection_.kind()) {
-        case TGridSelectionTypeEh::gstRecordBookmarks:
-            inSelection = recNo > 0 && selection_.rows().contains(query_->bookmarkAt(recNo));
-            break;
-        case TGridSelectionTypeEh::gstRectangle:
-            inSelection = recNo >= ctx.rectTop && recNo <= ctx.rectBottom && col >= ctx.rectLeft &&
-                          col <= ctx.rectRight;
-            break;
-        case TGridSelectionTypeEh::gstColumns:
-            inSelection = selection_.columns().contains(col);
-            break;
-        case TGridSelectionTypeEh::gstNon:
-            break;
-    }
+    const bool inSelection = isCellSelected(col, recNo);
     const bool inCurrentRow = displayRow == ctx.currentRow && ctx.currentRow > 0;
     const bool highlighted =
         inSelection || (current && ctx.gridFocused) ||
