@@ -16,10 +16,6 @@ struct TDBGridEh::PaintContext {
     QColor window, windowText, btnFace, highlight, highlightText, btnShadow, btnHighlight;
     QColor dataLine, fixedLine;
     const TDBGridEh::FontMeasures* fonts = nullptr;
-    QFont font, smallFont;
-    int ascent = 0;
-    int smallAscent = 0;
-    int smallHeight = 0;
     bool open = false;
     bool gridFocused = false;
     bool editorFocused = false;
@@ -91,18 +87,13 @@ void TDBGridEh::paintEvent(QPaintEvent* event) {
     ctx.btnHighlight = pal.color(QPalette::Active, QPalette::Light);
     ctx.dataLine = dataLineColor(ctx.window);
     ctx.fixedLine = fixedLineColor(false);  // classic scheme: no theme engine
-    ctx.font = measures().font;
-    ctx.smallFont = measures().small;
     ctx.fonts = &measures();
-    ctx.ascent = ctx.fonts->text.ascent;
-    ctx.smallAscent = ctx.fonts->smallText.ascent;
-    ctx.smallHeight = ctx.fonts->smallText.height();
     ctx.open = dataOpen();
     ctx.gridFocused = hasFocus();
     ctx.editorFocused = editor_ != nullptr && editor_->isVisible() && editor_->hasFocus();
     ctx.deepDisplay = viewport()->depth() > 8;
     ctx.currentRow = currentDisplayRow();
-    p.setFont(ctx.font);
+    p.setFont(ctx.fonts->font);
 
     const QRect dirty = event->rect();
     const int colCount = columnCount();
@@ -157,7 +148,7 @@ void TDBGridEh::paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect in
     p.save();
     p.setClipRect(textArea);
     p.setPen(ctx.windowText);
-    p.drawText(QPoint(x, inner.top() + 2 + (pressed ? 1 : 0) + ctx.ascent), caption);
+    p.drawText(QPoint(x, inner.top() + 2 + (pressed ? 1 : 0) + ctx.fonts->text.ascent), caption);
     p.restore();
 }
 
@@ -180,10 +171,11 @@ void TDBGridEh::paintIndicatorCell(QPainter& p, PaintContext& ctx, int displayRo
     const QString number = QString::number(recNo);
     const int width = ctx.fonts->smallMetrics.horizontalAdvance(number);
     const int x = numberBox.left() + (numberBox.width() - width) / 2;
-    const int y = numberBox.top() + (numberBox.height() - ctx.smallHeight) / 2 + ctx.smallAscent;
+    const int y = numberBox.top() + (numberBox.height() - ctx.fonts->smallText.height()) / 2 +
+                  ctx.fonts->smallText.ascent;
     p.save();
     p.setClipRect(numberBox);
-    p.setFont(ctx.smallFont);
+    p.setFont(ctx.fonts->small);
     p.setPen(ctx.windowText);
     p.drawText(QPoint(x, y), number);
     p.restore();
@@ -201,7 +193,7 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
     TGridDrawState state = 0;
     if (current) state |= gdSelected | gdCurrent | (ctx.gridFocused ? gdFocused : 0u);
 
-    QFont font = ctx.font;
+    QFont font = ctx.fonts->font;
     QColor fontColor = ctx.windowText;
     // Alternating background by record position; a row without a record
     // (the blank record) takes the even colour, the grid colour.
@@ -255,7 +247,7 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
                 text = text.left(keep);
             }
         }
-        const bool ownFont = font == ctx.font;
+        const bool ownFont = font == ctx.fonts->font;
         if (!ownFont) p.setFont(font);
         const int width = ownFont ? ctx.fonts->metrics.horizontalAdvance(text)
                                   : QFontMetrics(font).horizontalAdvance(text);
@@ -267,10 +259,10 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
         }
         p.setClipRect(inner);
         p.setPen(fontColor);
-        const int ascent = ownFont ? ctx.ascent : textMetrics(font).ascent;
+        const int ascent = ownFont ? ctx.fonts->text.ascent : textMetrics(font).ascent;
         p.drawText(QPoint(x, inner.top() + 2 + ascent), text);
         p.setClipping(false);
-        if (!ownFont) p.setFont(ctx.font);
+        if (!ownFont) p.setFont(ctx.fonts->font);
     }
     if ((state & gdFocused) != 0 && ctx.gridFocused) drawFocusFrame(p, inner, background);
 }
