@@ -100,6 +100,10 @@ std::vector<Line> parse(std::string_view file) {
     return lines;
 }
 
+bool isBlankLine(std::string_view file, const Line& line) {
+    return trim(file.substr(line.begin, line.contentEnd - line.begin)).empty();
+}
+
 struct Location {
     std::optional<std::size_t> section;  // index of the section's line
     std::size_t sectionEnd = 0;          // index of the first line after the section
@@ -256,11 +260,7 @@ bool writeProfileString(const std::string& path, std::string_view section, std::
             // that separate it from the next section.
             std::size_t last = *at.section;
             for (std::size_t i = *at.section + 1; i < at.sectionEnd; ++i) {
-                if (!trim(std::string_view(file).substr(lines[i].begin,
-                                                        lines[i].contentEnd - lines[i].begin))
-                         .empty()) {
-                    last = i;
-                }
+                if (!isBlankLine(file, lines[i])) last = i;
             }
             const Line& line = lines[last];
             out.append(file, 0, line.end);
@@ -271,12 +271,7 @@ bool writeProfileString(const std::string& path, std::string_view section, std::
             out = file;
             if (!out.empty() && out.back() != '\n') out += eol;
             // A blank line between the last section and the new one.
-            if (!lines.empty() &&
-                !trim(std::string_view(file).substr(lines.back().begin,
-                                                    lines.back().contentEnd - lines.back().begin))
-                     .empty()) {
-                out += eol;
-            }
+            if (!lines.empty() && !isBlankLine(file, lines.back())) out += eol;
             out += "[" + std::string(section) + "]" + eol + keyLine + eol;
         }
         return replaceFile(target, out, mode);
