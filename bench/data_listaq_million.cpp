@@ -18,7 +18,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
-#include "platform/data/sqliteengine.h"
+#include "platform/data/sqlite/sqliteengine.h"
 #include "platform/text.h"
 
 namespace {

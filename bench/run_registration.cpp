@@ -22,7 +22,7 @@
 #include "errors/errorgatewaytesting.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
-#include "platform/data/sqliteengine.h"
+#include "platform/data/sqlite/sqliteengine.h"
 #include "platform/files.h"
 
 namespace {

@@ -1,9 +1,14 @@
-# exportdxf_library(NAME DIR [DEPS ...]): a static library from the .cpp files
-# directly in DIR. Headers directly in DIR are the folder's public interface;
-# anything under DIR/detail is private to it.
+# exportdxf_library(NAME DIR [SUBDIRS ...] [DEPS ...]): a static library from
+# the .cpp files directly in DIR and in each SUBDIR of it (a part with a folder
+# of its own, such as one database engine). Headers directly in DIR or a
+# SUBDIR are the public interface; anything under a detail folder is private.
 function(exportdxf_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/detail/*.cpp)
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+  set(globs ${dir}/*.cpp ${dir}/detail/*.cpp)
+  foreach(sub ${ARG_SUBDIRS})
+    list(APPEND globs ${dir}/${sub}/*.cpp ${dir}/${sub}/detail/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -16,11 +21,15 @@ function(exportdxf_library name dir)
   endif()
 endfunction()
 
-# exportdxf_tests(NAME DIR [DEPS ...]): one GoogleTest executable from the
-# .cpp files in DIR, registered with CTest.
+# exportdxf_tests(NAME DIR [SUBDIRS ...] [DEPS ...]): one GoogleTest executable
+# from the .cpp files in DIR and its SUBDIRS, registered with CTest.
 function(exportdxf_tests name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+  set(globs ${dir}/*.cpp)
+  foreach(sub ${ARG_SUBDIRS})
+    list(APPEND globs ${dir}/${sub}/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   if(NOT srcs)
     return()
   endif()

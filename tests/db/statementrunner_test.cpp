@@ -11,7 +11,7 @@
 #include "fakeengine.h"
 #include "platform/data/catalogue.h"
 #include "platform/data/query.h"
-#include "platform/data/sqliteengine.h"
+#include "platform/data/sqlite/sqliteengine.h"
 #include "platform/text.h"
 #include "shownmessages.h"
 #include "tempdatabase.h"

@@ -2,7 +2,7 @@
 
 #include "platform/data/catalogue.h"
 #include "platform/data/dberror.h"
-#include "platform/data/sqliteengine.h"
+#include "platform/data/sqlite/sqliteengine.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

@@ -8,8 +8,8 @@
 
 #include "platform/data/catalogue.h"
 #include "platform/data/dberror.h"
-#include "platform/data/detail/sqlitetext.h"
-#include "platform/data/sqliteengine.h"
+#include "platform/data/sqlite/detail/sqlitetext.h"
+#include "platform/data/sqlite/sqliteengine.h"
 #include "platform/text.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/data/sqliteengine.h"
+#include "platform/data/sqlite/sqliteengine.h"
 
 #include <sqlite3.h>
 
@@ -8,9 +8,9 @@
 
 #include "platform/data/catalogue.h"
 #include "platform/data/dberror.h"
-#include "platform/data/detail/sqliteerror.h"
-#include "platform/data/detail/sqlitetext.h"
-#include "platform/data/detail/statementcache.h"
+#include "platform/data/sqlite/detail/sqliteerror.h"
+#include "platform/data/sqlite/detail/sqlitetext.h"
+#include "platform/data/sqlite/detail/statementcache.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

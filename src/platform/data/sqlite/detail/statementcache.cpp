@@ -1,8 +1,8 @@
-#include "platform/data/detail/statementcache.h"
+#include "platform/data/sqlite/detail/statementcache.h"
 
 #include <algorithm>
 
-#include "platform/data/detail/sqliteerror.h"
+#include "platform/data/sqlite/detail/sqliteerror.h"
 
 namespace data::detail {
 

@@ -1,9 +1,9 @@
-#include "platform/data/detail/sqliteerror.h"
+#include "platform/data/sqlite/detail/sqliteerror.h"
 
 #include <string>
 
 #include "platform/data/catalogue.h"
-#include "platform/data/detail/sqlitetext.h"
+#include "platform/data/sqlite/detail/sqlitetext.h"
 
 namespace data::detail {
 

@@ -1,4 +1,4 @@
-#include "platform/data/sqliteengine.h"
+#include "platform/data/sqlite/sqliteengine.h"
 
 #include <gtest/gtest.h>
 

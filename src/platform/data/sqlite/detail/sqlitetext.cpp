@@ -1,4 +1,4 @@
-#include "platform/data/detail/sqlitetext.h"
+#include "platform/data/sqlite/detail/sqlitetext.h"
 
 #include <QString>
 #include <cctype>
