@@ -59,6 +59,10 @@ class FakeEngine : public data::Engine {
         send(sql);
         return script_->affected;
     }
+    std::string dbmsName() const override { return "Fake"; }
+    void beginTransaction() override {}
+    void commit() override {}
+    void rollback() noexcept override {}
     void callProcedure(std::string_view name, std::vector<data::Parameter>& params) override {
         send(name);
         if (script_->procedure) script_->procedure(name, params);

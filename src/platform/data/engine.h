@@ -44,6 +44,17 @@ class Engine {
     // Calls a stored procedure (name as given, e.g. "GetTiMaxNo;1"), binding
     // `params` by position and filling their outputs.
     virtual void callProcedure(std::string_view name, std::vector<Parameter>& params) = 0;
+
+    // The database system as the open connection names itself ("SQLite",
+    // "PostgreSQL", "Microsoft SQL Server", ...).
+    virtual std::string dbmsName() const = 0;
+
+    // A unit of work: the statements and calls after beginTransaction() take
+    // effect together at commit() and not at all after rollback() or a lost
+    // connection. Throws DbError (rollback never throws).
+    virtual void beginTransaction() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() noexcept = 0;
 };
 
 // Makes the engine for a parsed connection string (not yet opened).

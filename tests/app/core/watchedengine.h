@@ -49,6 +49,10 @@ class WatchedEngine : public data::Engine {
         record({CallKind::Execute, std::string(sql), {}});
         return inner_->execute(sql);
     }
+    std::string dbmsName() const override { return inner_->dbmsName(); }
+    void beginTransaction() override { inner_->beginTransaction(); }
+    void commit() override { inner_->commit(); }
+    void rollback() noexcept override { inner_->rollback(); }
     void callProcedure(std::string_view name, std::vector<data::Parameter>& params) override {
         EngineCall call{CallKind::Procedure, std::string(name), {}};
         for (const auto& p : params) call.parameters.push_back(p.text.value_or(""));

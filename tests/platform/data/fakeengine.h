@@ -36,6 +36,10 @@ class FakeEngine : public Engine {
         ++log_.executes;
         return 3;
     }
+    std::string dbmsName() const override { return "Fake"; }
+    void beginTransaction() override {}
+    void commit() override {}
+    void rollback() noexcept override {}
     void callProcedure(std::string_view name, std::vector<Parameter>& params) override {
         log_.lastProcedure = std::string(name);
         log_.lastParams = params;

@@ -104,25 +104,34 @@ std::int64_t runAll(sqlite3* db, std::string_view utf8, std::string_view databas
 
 // BEGIN IMMEDIATE takes the write lock at once (waiting up to the busy
 // timeout), so two connections never read the same state and both write.
+// Inside a unit of work already begun it is a savepoint of that unit.
 // Rolled back unless committed.
 class Transaction {
   public:
-    Transaction(sqlite3* db, std::string_view database) : db_(db), database_(database) {
-        check(db_, sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), database_);
+    Transaction(sqlite3* db, std::string_view database)
+        : db_(db), database_(database), nested_(!sqlite3_get_autocommit(db)) {
+        run(nested_ ? "SAVEPOINT engine_step" : "BEGIN IMMEDIATE");
     }
     ~Transaction() {
-        if (!committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (committed_) return;
+        sqlite3_exec(db_, nested_ ? "ROLLBACK TO engine_step; RELEASE engine_step" : "ROLLBACK",
+                     nullptr, nullptr, nullptr);
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit() {
-        check(db_, sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), database_);
+        run(nested_ ? "RELEASE engine_step" : "COMMIT");
         committed_ = true;
     }
 
   private:
+    void run(const char* sql) {
+        check(db_, sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), database_);
+    }
+
     sqlite3* db_;
     std::string_view database_;
+    const bool nested_;
     bool committed_ = false;
 };
 
@@ -321,6 +330,25 @@ void SqliteEngine::delPdfFiles(std::vector<Parameter>& params) {
     setOutput(outFlag, 1);
     setOutput(outMsg, text::format(text::cp("已删除该文件的%d条原有记录"),
                                    {static_cast<long long>(removed)}));
+}
+
+std::string SqliteEngine::dbmsName() const {
+    return "SQLite";
+}
+
+void SqliteEngine::beginTransaction() {
+    if (!db_) throw DbError(catalogue::connectionFailed());
+    check(db_, sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), name_);
+}
+
+void SqliteEngine::commit() {
+    if (!db_) throw DbError(catalogue::connectionFailed());
+    check(db_, sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), name_);
+}
+
+void SqliteEngine::rollback() noexcept {
+    if (db_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 std::optional<std::string> sqlitePathOf(std::string_view dataSource) {

@@ -48,6 +48,12 @@ class SqliteEngine : public Engine {
     // "GetTiMaxNo" and "SP_DelPdfFiles", with or without ";1"; any other name
     // throws DbError(invalidObjectName(name)).
     void callProcedure(std::string_view name, std::vector<Parameter>& params) override;
+    std::string dbmsName() const override;  // "SQLite"
+    // BEGIN IMMEDIATE: the unit holds the write lock from its start, so the
+    // procedures inside it run as savepoints of it.
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() noexcept override;
 
   private:
     void ensureSchema();
