@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ qt6-base-dev libsqlite3-dev sqlite3 libgtest-dev libbenchmark-dev
-          fonts-wqy-microhei fonts-wine fontconfig xvfb xauth xdotool hyperfine)
+          fonts-wqy-microhei fonts-wine fontconfig xvfb xauth xdotool hyperfine clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
