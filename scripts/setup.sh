@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks (as root) and builds into build/.
+# Installs what a fresh Debian 12 machine lacks (as root) and builds into build/
+# (with --packages-only, only installs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ qt6-base-dev libsqlite3-dev sqlite3 libgtest-dev libbenchmark-dev
-          fonts-wqy-microhei fonts-wine fontconfig xvfb xauth xdotool hyperfine clang-format)
+          fonts-wqy-microhei fonts-wine fontconfig xvfb xauth xdotool hyperfine clang-format
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -19,6 +21,9 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The sanitizer and fuzz scripts build elsewhere: they only want the packages.
+[ "${1:-}" = --packages-only ] && exit 0
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo ${EXPORTDXF_CMAKE_ARGS:-} >/dev/null
 cmake --build build -j"$(nproc)"
