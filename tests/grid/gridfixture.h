@@ -41,6 +41,10 @@ class MemoryEngine : public data::Engine {
     bool alive() override { return open_; }
     data::ResultSet query(std::string_view) override { return *rows_; }
     std::int64_t execute(std::string_view) override { return ++executes_, 0; }
+    std::string dbmsName() const override { return "Memory"; }
+    void beginTransaction() override {}
+    void commit() override {}
+    void rollback() noexcept override {}
     void callProcedure(std::string_view, std::vector<data::Parameter>&) override { ++executes_; }
 
   private:
