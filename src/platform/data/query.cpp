@@ -157,6 +157,10 @@ const std::string& Query::fieldName(int field) const {
     return result_.fieldName(field);
 }
 
+FieldType Query::fieldType(int field) const {
+    return result_.fieldType(field);
+}
+
 int Query::fieldIndex(std::string_view name) const {
     return result_.fieldIndex(name);
 }

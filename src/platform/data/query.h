@@ -73,6 +73,7 @@ class Query {
 
     int fieldCount() const;
     const std::string& fieldName(int field) const;
+    FieldType fieldType(int field) const;         // as the engine reports it
     int fieldIndex(std::string_view name) const;  // without regard to case; -1
 
     // Field of the record at 1-based `position`, without moving: "" for NULL.

@@ -12,7 +12,8 @@ constexpr std::uint32_t kNullBit = 0x80000000u;
 constexpr std::uint32_t kOffsetMask = 0x7FFFFFFFu;
 }  // namespace
 
-ResultSet::ResultSet(std::vector<std::string> fieldNames) : fieldNames_(std::move(fieldNames)) {}
+ResultSet::ResultSet(std::vector<std::string> fieldNames)
+    : fieldNames_(std::move(fieldNames)), fieldTypes_(fieldNames_.size(), FieldType::String) {}
 
 int ResultSet::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < fieldNames_.size(); ++i) {
@@ -75,6 +76,7 @@ std::size_t ResultSet::memoryBytes() const {
     std::size_t bytes =
         sizeof(*this) + texts_.capacity() + offsets_.capacity() * sizeof(std::uint32_t);
     for (const auto& name : fieldNames_) bytes += sizeof(name) + name.capacity();
+    bytes += fieldTypes_.capacity() * sizeof(FieldType);
     return bytes;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A result held in memory compactly: all texts in one buffer, one offset per
 // cell. Built by an engine, owned by a Query. Values are code page 936 text or
-// NULL; numbers arrive as their decimal text.
+// NULL; numbers arrive as their decimal text. Each field carries the data type
+// the engine reports for it (one per column, not per cell).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,17 +14,23 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data/fieldtype.h"
+
 namespace data {
 
 class ResultSet {
   public:
     ResultSet() = default;
+    // Every field starts as FieldType::String until the engine says otherwise.
     explicit ResultSet(std::vector<std::string> fieldNames);
 
     int fieldCount() const { return static_cast<int>(fieldNames_.size()); }
     const std::string& fieldName(int field) const { return fieldNames_.at(field); }
     // Index of the field named `name` without regard to case, or -1.
     int fieldIndex(std::string_view name) const;
+    // Throw std::out_of_range for a field index outside the result.
+    FieldType fieldType(int field) const { return fieldTypes_.at(field); }
+    void setFieldType(int field, FieldType type) { fieldTypes_.at(field) = type; }
 
     // Appends one row; `values` has fieldCount() entries, nullopt for NULL.
     void appendRow(const std::vector<std::optional<std::string_view>>& values);
@@ -103,6 +110,7 @@ class ResultSet {
     };
 
     std::vector<std::string> fieldNames_;
+    std::vector<FieldType> fieldTypes_;
     Buffer<char> texts_;
     // One offset per cell into texts_ where its text starts, row after row;
     // a cell ends where the next begins (the last at texts_.size()). The top

@@ -9,6 +9,7 @@
 #include "platform/data/catalogue.h"
 #include "platform/data/dberror.h"
 #include "platform/data/sqlite/detail/sqliteerror.h"
+#include "platform/data/sqlite/detail/sqlitefieldtype.h"
 #include "platform/data/sqlite/detail/sqlitetext.h"
 #include "platform/data/sqlite/detail/statementcache.h"
 #include "platform/files.h"
@@ -67,11 +68,27 @@ std::int64_t stepAll(sqlite3* db, sqlite3_stmt* stmt, std::string_view database,
         for (int c = 0; c < columns; ++c)
             names.push_back(detail::fromSqliteText(sqlite3_column_name(stmt, c)));
         ResultSet result(std::move(names));
+        // A column's declared type gives its field type; an expression has
+        // none, and then its values decide.
+        std::vector<int> undeclared;
+        for (int c = 0; c < columns; ++c) {
+            const char* declared = sqlite3_column_decltype(stmt, c);
+            const auto type = detail::declaredFieldType(declared ? declared : "");
+            if (type)
+                result.setFieldType(c, *type);
+            else
+                undeclared.push_back(c);
+        }
+        std::vector<detail::ValueTypes> valueTypes(undeclared.size());
         std::vector<detail::ColumnReader> readers(columns);
         while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c) readers[c].readInto(stmt, c, result);
+            for (std::size_t u = 0; u < undeclared.size(); ++u)
+                valueTypes[u].add(sqlite3_column_type(stmt, undeclared[u]));
         }
         check(db, step, database);
+        for (std::size_t u = 0; u < undeclared.size(); ++u)
+            result.setFieldType(undeclared[u], valueTypes[u].fieldType());
         result.shrinkToFit();
         *rows = std::move(result);
     } else {

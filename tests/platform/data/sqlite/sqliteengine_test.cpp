@@ -112,6 +112,74 @@ TEST_F(SqliteEngineTest, ViewNumbersRowsWithinAnImportInOrder) {
     }
     EXPECT_EQ(column(*e, "select RowNum from vwPartPdfs where ImportNo='DN-B'"),
               std::vector<std::string>{"1"});
+    // RowNum is a window function's value, without a declared type: its
+    // values make it a number. SuccessName likewise is text.
+    EXPECT_EQ(rs.fieldType(rowNum), FieldType::LargeInt);
+    EXPECT_EQ(rs.fieldType(name), FieldType::String);
+    EXPECT_EQ(rs.fieldType(file), FieldType::String);
+    EXPECT_EQ(rs.fieldType(rs.fieldIndex("Id")), FieldType::Integer);
+}
+
+TEST_F(SqliteEngineTest, FieldTypesComeFromDeclaredTypesElseFromTheValues) {
+    auto e = openEngine();
+    const struct {
+        const char* declared;
+        FieldType type;
+    } declaredCases[] = {
+        {"VARCHAR(100)", FieldType::String},
+        {"nvarchar ( 20 )", FieldType::WideString},
+        {"CHAR(8)", FieldType::FixedChar},
+        {"TEXT", FieldType::Memo},
+        {"INTEGER", FieldType::Integer},
+        {"BIGINT", FieldType::LargeInt},
+        {"SMALLINT", FieldType::SmallInt},
+        {"NUMERIC(10,2)", FieldType::BCD},
+        {"DOUBLE PRECISION", FieldType::Float},
+        {"DATETIME", FieldType::DateTime},
+        {"DATE", FieldType::Date},
+        {"BOOLEAN", FieldType::Boolean},
+        {"BLOB", FieldType::Blob},
+        {"VARBINARY(16)", FieldType::VarBytes},
+        {"UNIQUEIDENTIFIER", FieldType::Guid},
+        // Unknown names by SQLite's affinity rules.
+        {"UNSIGNED MEDIUM INT", FieldType::Integer},
+        {"LONG VARCHAR2", FieldType::String},
+        {"FLOATING", FieldType::Float},
+        // Numeric affinity says nothing: the values decide (the text below).
+        {"JSON", FieldType::String},
+    };
+    std::string columns, values;
+    for (std::size_t i = 0; i < std::size(declaredCases); ++i) {
+        columns += (i ? ", c" : "c") + std::to_string(i) + " " + declaredCases[i].declared;
+        values += i ? ", 'x'" : "'x'";
+    }
+    e->execute("create table Typed (" + columns + ")");
+    e->execute("insert into Typed values (" + values + ")");
+    ResultSet typed = e->query("select * from Typed");
+    for (std::size_t i = 0; i < std::size(declaredCases); ++i) {
+        SCOPED_TRACE(declaredCases[i].declared);
+        EXPECT_EQ(typed.fieldType(static_cast<int>(i)), declaredCases[i].type);
+    }
+
+    // Expressions have no declared type: their values name it.
+    const struct {
+        const char* select;
+        FieldType type;
+    } valueCases[] = {
+        {"select 1 union all select null", FieldType::LargeInt},
+        {"select 1 union all select 2.5", FieldType::Float},
+        {"select 'a' union all select null", FieldType::String},
+        // A text whose bytes are not code page 936 is held as a BLOB: still text.
+        {"select 'a' union all select '\xFF\xFE'", FieldType::String},
+        {"select x'00'", FieldType::Blob},
+        {"select 1 union all select 'a'", FieldType::Variant},
+        {"select null", FieldType::Variant},
+        {"select 1 where 0", FieldType::Variant},
+    };
+    for (const auto& c : valueCases) {
+        SCOPED_TRACE(c.select);
+        EXPECT_EQ(e->query(c.select).fieldType(0), c.type);
+    }
 }
 
 TEST_F(SqliteEngineTest, GetTiMaxNoCountsPerNameAndDate) {
