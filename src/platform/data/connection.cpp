@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/data/catalogue.h"
 #include "platform/data/dberror.h"
 #include "platform/data/query.h"
 
@@ -26,6 +27,99 @@ void Connection::open() {
     if (!engine) throw DbError("Provider cannot be found. It may not be properly installed.");
     engine->open();
     engine_ = std::move(engine);
+    if (inWork_) redoWork();
+}
+
+void Connection::redoWork() {
+    try {
+        engine_->beginTransaction();
+        for (WorkStep& step : work_) {
+            if (step.procedure) {
+                std::vector<Parameter> params = step.params;
+                engine_->callProcedure(*step.procedure, params);
+            } else {
+                engine_->execute(step.sql);
+            }
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+template <class Send>
+auto Connection::sendInWork(Send send) -> decltype(send()) {
+    try {
+        return send();
+    } catch (const DbError& error) {
+        if (!inWork_ || !error.workLost()) throw;
+        close();
+        DbError lost(catalogue::connectionFailed(), error.engineCode(), error.engineText());
+        lost.setWorkLost();
+        throw lost;
+    }
+}
+
+ResultSet Connection::query(std::string_view sql) {
+    return sendInWork([&] { return engine().query(sql); });
+}
+
+std::int64_t Connection::execute(std::string_view sql) {
+    const std::int64_t affected = sendInWork([&] { return engine().execute(sql); });
+    if (inWork_) work_.push_back({std::string(sql), std::nullopt, {}});
+    return affected;
+}
+
+void Connection::callProcedure(std::string_view name, std::vector<Parameter>& params) {
+    const std::vector<Parameter> inputs = params;
+    try {
+        sendInWork([&] { engine().callProcedure(name, params); });
+    } catch (const DbError& error) {
+        if (!inWork_ || !error.workLost()) throw;
+        params = inputs;
+        engine().callProcedure(name, params);  // on a new connection, the unit redone
+    }
+    if (inWork_) work_.push_back({{}, std::string(name), inputs});
+}
+
+void Connection::beginWork() {
+    if (inWork_) throw DbError("Connection already in a unit of work");
+    work_.clear();
+    inWork_ = true;
+    if (!connected()) return;  // begun when the connection opens
+    try {
+        engine_->beginTransaction();
+    } catch (const DbError& error) {
+        if (!error.workLost()) {
+            inWork_ = false;
+            throw;
+        }
+        close();  // begun again on the next connection
+    }
+}
+
+void Connection::commitWork() {
+    struct End {
+        Connection& c;
+        ~End() {
+            c.inWork_ = false;
+            c.work_.clear();
+        }
+    } end{*this};
+    try {
+        sendInWork([&] { engine().commit(); });
+    } catch (const DbError& error) {
+        if (!error.workLost()) throw;
+        // The first commit may or may not have reached the server; the unit
+        // done again on a new connection gives the same end state.
+        engine().commit();
+    }
+}
+
+void Connection::rollbackWork() noexcept {
+    if (inWork_ && engine_ && engine_->isOpen()) engine_->rollback();
+    inWork_ = false;
+    work_.clear();
 }
 
 void Connection::close() noexcept {

@@ -2,7 +2,9 @@
 // The one database connection: holds an OLE DB connection string, opens its
 // engine on demand, and closes every query on it when it closes.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/engine.h"
@@ -30,7 +32,39 @@ class Connection {
     // The open engine, opening the connection first when needed. Throws DbError.
     Engine& engine();
 
+    // A statement or a procedure call on the engine, opening the connection
+    // first when needed. Throws DbError.
+    ResultSet query(std::string_view sql);
+    std::int64_t execute(std::string_view sql);
+    void callProcedure(std::string_view name, std::vector<Parameter>& params);
+
+    // A unit of work (see WorkUnit, which is how it is used): what is sent
+    // between begin and commit takes effect together or not at all. What
+    // writes is remembered, and a connection opened again during the unit
+    // (after the link was lost, or by the statement runner's reconnect)
+    // carries it out again before anything else, so the unit goes on as if
+    // the connection had never been lost. A failure that undid the unit on
+    // the server closes the connection: a statement then fails with
+    // connectionFailed() (the runner reconnects and tries again), a procedure
+    // call and the commit are tried once more on a new connection. Units do
+    // not nest.
+    void beginWork();   // throws DbError
+    void commitWork();  // throws DbError; the unit ends either way
+    void rollbackWork() noexcept;
+    bool inWork() const { return inWork_; }
+
   private:
+    struct WorkStep {
+        std::string sql;                       // a statement, or
+        std::optional<std::string> procedure;  // a call with its inputs
+        std::vector<Parameter> params;
+    };
+    void redoWork();
+    // Runs `send` on the engine; a failure that undid the unit closes the
+    // connection and is returned as connectionFailed() with the engine's codes.
+    template <class Send>
+    auto sendInWork(Send send) -> decltype(send());
+
     friend class Query;
     void attach(Query* q);
     void detach(Query* q);
@@ -39,6 +73,28 @@ class Connection {
     std::string connectionString_;
     std::unique_ptr<Engine> engine_;
     std::vector<Query*> queries_;
+    bool inWork_ = false;
+    std::vector<WorkStep> work_;
+};
+
+// Begins a unit of work on the connection and rolls it back when it leaves
+// scope uncommitted.
+class WorkUnit {
+  public:
+    explicit WorkUnit(Connection& connection) : connection_(connection) { connection_.beginWork(); }
+    ~WorkUnit() {
+        if (!done_) connection_.rollbackWork();
+    }
+    WorkUnit(const WorkUnit&) = delete;
+    WorkUnit& operator=(const WorkUnit&) = delete;
+    void commit() {
+        done_ = true;
+        connection_.commitWork();
+    }
+
+  private:
+    Connection& connection_;
+    bool done_ = false;
 };
 
 }  // namespace data

@@ -15,10 +15,20 @@ class DbError : public std::runtime_error {
     const std::string& engineCode() const { return engineCode_; }  // e.g. SQLSTATE or SQLite code
     const std::string& engineText() const { return engineText_; }  // UTF-8
 
+    // Whether the server undid the open unit of work with this failure: the
+    // link was lost, or the server rolled the transaction back (a deadlock
+    // victim). Only a fresh connection can go on.
+    bool workLost() const { return workLost_; }
+    DbError& setWorkLost() {
+        workLost_ = true;
+        return *this;
+    }
+
   private:
     std::string message_;
     std::string engineCode_;
     std::string engineText_;
+    bool workLost_ = false;
 };
 
 }  // namespace data

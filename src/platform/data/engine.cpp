@@ -1,7 +1,6 @@
 #include "platform/data/engine.h"
 
-#include "platform/data/catalogue.h"
-#include "platform/data/dberror.h"
+#include "platform/data/odbc/odbcengine.h"
 #include "platform/data/sqlite/sqliteengine.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -16,10 +15,7 @@ EngineFactory defaultEngineFactory() {
                 !name->empty() && name->front() != '/' ? platform::executableDir() + *name : *name;
             return std::make_unique<SqliteEngine>(*name, std::move(path));
         }
-        // Server engines are not part of this build: report what a client
-        // that cannot reach the server reports.
-        throw DbError(catalogue::serverNotFound(), "",
-                      "no engine for Data Source '" + text::toUtf8(dataSource) + "'");
+        return std::make_unique<odbc::OdbcEngine>(odbc::odbcTargetOf(cs));
     };
 }
 

@@ -62,9 +62,8 @@ class Engine {
 using EngineFactory = std::function<std::unique_ptr<Engine>(const ConnectionString&)>;
 
 // Chooses by Data Source: "sqlite:PATH" (relative to the executable's folder,
-// ",PORT" ignored) -> embedded engine (SqliteEngine); anything else -> server
-// engines, which this build does not have yet: the factory then throws
-// DbError(catalogue::serverNotFound()).
+// ",PORT" ignored) -> embedded engine (SqliteEngine); "odbc:DSN" -> that ODBC
+// data source; anything else -> SQL Server through ODBC (OdbcEngine).
 EngineFactory defaultEngineFactory();
 
 }  // namespace data

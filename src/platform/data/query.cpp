@@ -37,7 +37,7 @@ void Query::setSql(std::string sql) {
 
 void Query::open() {
     if (active()) return;
-    ResultSet result = liveConnection().engine().query(sql_);
+    ResultSet result = liveConnection().query(sql_);
     result_ = std::move(result);
     const std::size_t rows = result_.rowCount();
     order_.resize(rows);
@@ -70,7 +70,7 @@ void Query::close() {
 
 std::int64_t Query::execute() {
     close();
-    return liveConnection().engine().execute(sql_);
+    return liveConnection().execute(sql_);
 }
 
 void Query::connectionClosing() {

@@ -22,7 +22,7 @@ Parameter& StoredProc::parameter(std::string_view name) {
 }
 
 void StoredProc::execute() {
-    connection_.engine().callProcedure(name_, params_);
+    connection_.callProcedure(name_, params_);
 }
 
 }  // namespace data

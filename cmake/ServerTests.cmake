@@ -1,0 +1,29 @@
+# Tests against a throw-away PostgreSQL server that CTest starts before them
+# (fixture "pg") and stops after them, whatever their outcome. Included from
+# tests/CMakeLists.txt.
+set(EXPORTDXF_PG_DIR ${CMAKE_BINARY_DIR}/pgserver)
+add_test(NAME PgServerStart
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/pgserver.sh start ${EXPORTDXF_PG_DIR}
+                 ${PROJECT_SOURCE_DIR}/src/platform/data/schema/postgresql.sql)
+add_test(NAME PgServerStop
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/pgserver.sh stop ${EXPORTDXF_PG_DIR})
+set_tests_properties(PgServerStart PROPERTIES FIXTURES_SETUP pg TIMEOUT 120)
+set_tests_properties(PgServerStop PROPERTIES FIXTURES_CLEANUP pg)
+
+# exportdxf_server_tests(NAME DIR [DEPS ...]): like exportdxf_tests, for tests
+# that need the PostgreSQL test server (the CTest fixture "pg", whose folder
+# is EXPORTDXF_PG_DIR). They run one at a time: they share the server's tables.
+function(exportdxf_server_tests name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EXPORTDXF_PG_DIR=${EXPORTDXF_PG_DIR}"
+               FIXTURES_REQUIRED pg RESOURCE_LOCK pg TIMEOUT 300)
+endfunction()
+
+exportdxf_server_tests(platform_data_server_tests ${PROJECT_SOURCE_DIR}/tests/platform/data/odbc
+                       DEPS platform_data)

@@ -1,0 +1,69 @@
+#pragma once
+// The engine for a parts database on a server, through the ODBC driver
+// manager: SQL Server through FreeTDS, PostgreSQL through psqlODBC, or any
+// data source by name. Text crosses as code page 936 (the client character
+// set is GBK), so nothing is converted here. Every connect has a login
+// timeout and every statement a query timeout, so no call waits forever.
+// The way procedures are called follows the database system the driver
+// reports. Each failure is also written to standard error as one line with
+// the driver's own codes and texts, for the administrator.
+#include <string>
+
+#include "platform/data/engine.h"
+#include "platform/data/odbc/detail/odbchandle.h"
+#include "platform/data/odbc/odbctarget.h"
+
+namespace data::odbc {
+
+// How a database system wants stored procedures called.
+enum class Dialect {
+    SqlServer,   // "{call name;1(?,?)}", outputs after the last result
+    PostgreSql,  // "CALL name(?,?)", outputs as the one row it returns
+    Other,       // "{call name(?,?)}"
+};
+
+// The dialect for a DBMS name as SQLGetInfo(SQL_DBMS_NAME) gives it.
+Dialect dialectOf(std::string_view dbmsName);
+
+// The statement text that calls `procedure` ("GetTiMaxNo;1") with `count`
+// parameter markers in `dialect`.
+std::string procedureCallText(Dialect dialect, std::string_view procedure, std::size_t count);
+
+class OdbcEngine : public Engine {
+  public:
+    explicit OdbcEngine(OdbcTarget target);
+    ~OdbcEngine() override;
+    OdbcEngine(const OdbcEngine&) = delete;
+    OdbcEngine& operator=(const OdbcEngine&) = delete;
+
+    // Throws DbError with the catalogue text for a refused login, a database
+    // that cannot be opened, or a server that cannot be reached in time.
+    void open() override;
+    void close() noexcept override;
+    bool isOpen() const override { return static_cast<bool>(dbc_); }
+    // False when closed or when the driver has found the connection dead.
+    bool alive() override;
+    ResultSet query(std::string_view sql) override;
+    std::int64_t execute(std::string_view sql) override;
+    void callProcedure(std::string_view name, std::vector<Parameter>& params) override;
+    std::string dbmsName() const override { return dbmsName_; }
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() noexcept override;
+
+  private:
+    // Throws connectionFailed() without sending anything when the connection
+    // is closed or the driver knows it is dead.
+    void ensureLive();
+    detail::Handle newStatement();
+    void runDirect(detail::Handle& stmt, std::string_view sql);
+    [[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle, Phase phase);
+    void setAutocommit(bool on);
+
+    OdbcTarget target_;
+    detail::Handle dbc_;
+    std::string dbmsName_;
+    Dialect dialect_ = Dialect::Other;
+};
+
+}  // namespace data::odbc
