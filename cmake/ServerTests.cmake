@@ -25,5 +25,5 @@ function(exportdxf_server_tests name dir)
                FIXTURES_REQUIRED pg RESOURCE_LOCK pg TIMEOUT 300)
 endfunction()
 
-exportdxf_server_tests(platform_data_server_tests ${PROJECT_SOURCE_DIR}/tests/platform/data/odbc
+exportdxf_server_tests(platform_data_server_tests ${PROJECT_SOURCE_DIR}/tests/platform/data/odbc/server
                        DEPS platform_data)

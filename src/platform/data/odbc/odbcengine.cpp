@@ -115,8 +115,11 @@ bool readText(SQLHSTMT stmt, SQLUSMALLINT c, std::string& out) {
 // One line on standard error for each failure: what the server said, which
 // the user sees only as the translated message.
 void logFailure(const DbError& error) {
-    std::fprintf(stderr, "ExportDxf: database error [%s] %s -> %s\n", error.engineCode().c_str(),
-                 error.engineText().c_str(), text::toUtf8(error.message()).c_str());
+    std::string said = error.engineText();
+    for (char& c : said)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "ExportDxf: database error: %s -> %s\n", said.c_str(),
+                 text::toUtf8(error.message()).c_str());
 }
 
 }  // namespace

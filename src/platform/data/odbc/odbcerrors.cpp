@@ -109,6 +109,9 @@ std::string withoutDriverPrefixes(std::string_view text) {
             while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
         }
     }
+    // ... and its own words on a line of their own behind the server's.
+    const std::size_t driverWords = text.find(";\n");
+    if (driverWords != std::string_view::npos) text = text.substr(0, driverWords);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     return std::string(text);
 }

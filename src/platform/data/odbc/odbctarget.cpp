@@ -88,6 +88,7 @@ OdbcTarget odbcTargetOf(const ConnectionString& oledb) {
     target.user = oledb.value("User ID").value_or("");
     target.database = oledb.value("Initial Catalog").value_or("");
     target.loginTimeoutSeconds = secondsOf(oledb, "Connect Timeout", kDefaultLoginTimeoutSeconds);
+    target.queryTimeoutSeconds = secondsOf(oledb, "Command Timeout", kDefaultQueryTimeoutSeconds);
     const std::optional<std::string> password = oledb.value("Password");
 
     std::string& out = target.connectionString;

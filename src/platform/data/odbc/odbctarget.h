@@ -33,7 +33,8 @@ struct OdbcTarget {
 std::optional<std::string> dsnOf(std::string_view dataSource);
 
 // The target for a parsed OLE DB connection string. `Connect Timeout` (whole
-// seconds, default 15) is the login timeout. Never throws.
+// seconds, default 15) is the login timeout, `Command Timeout` (default 30)
+// the time one statement may take. Never throws.
 OdbcTarget odbcTargetOf(const ConnectionString& oledb);
 
 // `value` as an ODBC attribute value: as it is, or in braces (a closing brace
