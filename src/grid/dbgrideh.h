@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/findtext.h"
 #include "grid/gridlayout.h"
 #include "grid/gridselection.h"
 #include "platform/data/query.h"
@@ -137,6 +138,20 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     bool openEditor();
     // Closes it; the grid takes the focus back when the editor had it.
     void closeEditor();
+
+    // --- searching (dbgrideh_find.cpp) ---------------------------------------------
+    // Looks for `text` (code page 936) in the column bound to the field
+    // `fieldName` (the first visible one), or with AllColumns and no field name
+    // in every visible column of a comparable type, else in the current column.
+    // Steps from the current cell (All: starts at the first record) and wraps
+    // once, so every cell is examined. Returns true on a match: its record is
+    // current and its column the current column. Returns false when nothing
+    // matches, the data set is closed or empty, or no column is visible: the
+    // record, the column and the record's row in the visible page are those
+    // of before (unless that record was the blank one, which the search
+    // cancels). The display is not updated while records are visited.
+    bool FindTextInGrid(const std::string& fieldName, const std::string& text, FindOptions options,
+                        FindDirection direction, FindMatching matching);
 
     // Suspends the data set's notifications while the grid itself walks the
     // records (a bulk deletion, a search); the one refresh sent on resuming

@@ -5,26 +5,14 @@
 #include <QPointer>
 
 #include "grid/dbgrideh.h"
+#include "grid/detail/suspenddisplay.h"
 #include "grid/executefinddialog.h"
 #include "platform/data/dberror.h"
 #include "platform/messagebox.h"
 
 namespace grid {
-namespace {
 
-// The grid's display suspended for a scope.
-class SuspendDisplay {
-  public:
-    explicit SuspendDisplay(TDBGridEh& grid) : grid_(grid) { grid_.suspendDisplay(); }
-    ~SuspendDisplay() { grid_.resumeDisplay(); }
-    SuspendDisplay(const SuspendDisplay&) = delete;
-    SuspendDisplay& operator=(const SuspendDisplay&) = delete;
-
-  private:
-    TDBGridEh& grid_;
-};
-
-}  // namespace
+using detail::SuspendDisplay;
 
 void TDBGridEh::suspendDisplay() {
     if (query_ != nullptr) query_->disableControls();

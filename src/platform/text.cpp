@@ -128,13 +128,14 @@ const CaseTables& caseTables() {
     return tables;
 }
 
-std::string mapCase(std::string_view s, bool toUpper) {
-    std::string out(s);
+// Maps into `out`, reusing its capacity.
+void mapCase(std::string_view s, bool toUpper, std::string& out) {
+    out.assign(s);
     if (isAscii(s)) {
         for (char& c : out) {
             if (toUpper ? (c >= 'a' && c <= 'z') : (c >= 'A' && c <= 'Z')) c ^= 0x20;
         }
-        return out;
+        return;
     }
     const CaseTables& t = caseTables();
     const auto& single = toUpper ? t.upperSingle : t.lowerSingle;
@@ -152,7 +153,6 @@ std::string mapCase(std::string_view s, bool toUpper) {
             ++i;
         }
     }
-    return out;
 }
 
 }  // namespace
@@ -231,11 +231,19 @@ std::size_t find(std::string_view hay, std::string_view needle, std::size_t from
 }
 
 std::string upper(std::string_view cp936) {
-    return mapCase(cp936, true);
+    std::string out;
+    mapCase(cp936, true, out);
+    return out;
+}
+
+void upperInto(std::string_view cp936, std::string& out) {
+    mapCase(cp936, true, out);
 }
 
 std::string lower(std::string_view cp936) {
-    return mapCase(cp936, false);
+    std::string out;
+    mapCase(cp936, false, out);
+    return out;
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {

@@ -42,6 +42,9 @@ std::size_t find(std::string_view hay, std::string_view needle, std::size_t from
 // page (or is longer or shorter) stays as it is. compareNoCase returns -1, 0 or
 // 1 by the bytes of the upper-case forms.
 std::string upper(std::string_view cp936);
+// upper() into `out` (replacing its content), reusing its capacity: for
+// folding many texts in a loop without allocating for each.
+void upperInto(std::string_view cp936, std::string& out);
 std::string lower(std::string_view cp936);
 bool equalsNoCase(std::string_view a, std::string_view b);
 int compareNoCase(std::string_view a, std::string_view b);

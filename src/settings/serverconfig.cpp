@@ -57,28 +57,38 @@ void DecodeCfgValue(std::string_view stored, std::string& plain) {
     }
 }
 
-void SetADOConString(data::Connection& connection, std::string_view fileName,
-                     std::string& composed) {
-    const std::string path = platform::executableDir() + std::string(fileName);
+ServerSettings ReadServerSettings(const std::string& path) {
     const auto read = [&path](const char* key, const char* defaultValue) {
         return platform::readProfileString(path, kSection, key, defaultValue);
     };
-    const std::string server = read("IPAddress", kDefaultServer);
-    const std::string user = decoded(read("User", kDefaultUser));
-    const std::string password = decoded(read("Password", kDefaultPassword));
-    const std::string database = decoded(read("InitDb", kDefaultDatabase));
-    const std::string port = decoded(read("Port", kDefaultPort));
+    ServerSettings s;
+    s.server = read("IPAddress", kDefaultServer);
+    s.user = decoded(read("User", kDefaultUser));
+    s.password = decoded(read("Password", kDefaultPassword));
+    s.database = decoded(read("InitDb", kDefaultDatabase));
+    s.port = decoded(read("Port", kDefaultPort));
+    return s;
+}
 
-    // Values go in as they are: nothing quotes or escapes them.
-    std::string s = "Provider=SQLOLEDB.1;Password=" + password +
-                    ";Persist Security Info=True;User ID=" + user + ";Initial Catalog=" + database +
-                    ";Data Source=" + server;
-    if (port != "0") s = "NetWork Library=dbmssocn;" + s + "," + port;
+std::string ComposeConnectionString(const ServerSettings& s) {
+    std::string composed = "Provider=SQLOLEDB.1;Password=" + s.password +
+                           ";Persist Security Info=True;User ID=" + s.user +
+                           ";Initial Catalog=" + s.database + ";Data Source=" + s.server;
+    if (s.port != "0") composed = "NetWork Library=dbmssocn;" + composed + "," + s.port;
+    return composed;
+}
+
+void SetADOConString(data::Connection& connection, std::string_view fileName,
+                     std::string& composed) {
+    const ServerSettings settings =
+        ReadServerSettings(platform::executableDir() + std::string(fileName));
+    const std::string s = ComposeConnectionString(settings);
     composed = s;
 
     // Settings already on the connection are left there, with any data open on it.
     const QString current = text::toQString(connection.connectionString());
-    if (occursIn(current, server) && occursIn(current, password) && occursIn(current, database)) {
+    if (occursIn(current, settings.server) && occursIn(current, settings.password) &&
+        occursIn(current, settings.database)) {
         return;
     }
     try {

@@ -32,6 +32,23 @@ class WriteFailed : public std::runtime_error {
 // byte that comes out as zero. Inputs longer than 9000 bytes are cut to 9000.
 void DecodeCfgValue(std::string_view stored, std::string& plain);
 
+// The server settings, unscrambled (code page 936).
+struct ServerSettings {
+    std::string server;    // IPAddress, stored plain
+    std::string user;      // User
+    std::string password;  // Password
+    std::string database;  // InitDb
+    std::string port;      // Port; "0" for none
+};
+
+// Reads section "Server" of the settings file at `path`; a missing file,
+// section or key gives the built-in default of that value. Never throws.
+ServerSettings ReadServerSettings(const std::string& path);
+
+// The OLE DB connection string of `s`, values inserted as they are (nothing
+// quotes or escapes them); "0" as the port adds none.
+std::string ComposeConnectionString(const ServerSettings& s);
+
 // Reads <exe dir>/<fileName>, composes the connection string, stores it in
 // `composed` on every path, and applies it to `connection` unless the reuse
 // test holds. A failure to apply shows the "数据库连接错误!" box; never throws.

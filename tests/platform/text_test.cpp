@@ -85,6 +85,10 @@ TEST(Text, CaseMappingTouchesOnlyCharactersWithCase) {
     EXPECT_EQ(text::upper("\x81\x61z"), "\x81\x61Z");
     // ā has no upper-case partner in the code page.
     EXPECT_EQ(text::upper(cp("ā")), cp("ā"));
+    // Into a buffer that held a longer text: nothing of the old text is left.
+    std::string buffer = "a longer text held before";
+    text::upperInto(cp("ab中ｘ"), buffer);
+    EXPECT_EQ(buffer, cp("AB中Ｘ"));
 }
 
 TEST(Text, ComparisonWithoutRegardToCase) {

@@ -1,0 +1,90 @@
+#include "settingstool/core/serversettingsfile.h"
+
+#include <utility>
+
+#include "platform/data/connectionstring.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+#include "settingstool/core/detail/labelled.h"
+#include "settingstool/core/storedvalue.h"
+
+namespace settingstool {
+namespace {
+
+constexpr char kSection[] = "Server";
+
+struct Entry {
+    const char* key;
+    const std::optional<std::string>* value;
+    bool scrambled;
+};
+
+// A value as printed: UTF-8, in quotes so that blanks at its ends show.
+std::string shown(const std::string& cp936) {
+    return "\"" + text::toUtf8(cp936) + "\"";
+}
+
+}  // namespace
+
+void writeServerSettings(const std::string& path, const SettingsUpdate& update) {
+    const Entry entries[] = {{"IPAddress", &update.server, false},
+                             {"User", &update.user, true},
+                             {"Password", &update.password, true},
+                             {"InitDb", &update.database, true},
+                             {"Port", &update.port, true}};
+    std::vector<std::pair<const char*, std::string>> lines;
+    for (const Entry& e : entries) {
+        if (*e.value) lines.emplace_back(e.key, storedForm(**e.value, e.scrambled, e.key));
+    }
+    for (const auto& [key, stored] : lines) {
+        if (!platform::writeProfileString(path, kSection, key, stored)) {
+            throw settings::WriteFailed("Unable to write to " + path);
+        }
+    }
+}
+
+std::vector<std::string> connectionStringWarnings(const settings::ServerSettings& s) {
+    const data::ConnectionString parsed =
+        data::ConnectionString::parse(settings::ComposeConnectionString(s));
+    const std::string dataSource = s.port == "0" ? s.server : s.server + "," + s.port;
+    const std::pair<const char*, const std::string*> expected[] = {{"Password", &s.password},
+                                                                   {"User ID", &s.user},
+                                                                   {"Initial Catalog", &s.database},
+                                                                   {"Data Source", &dataSource}};
+    std::vector<std::string> warnings;
+    for (const auto& [keyword, value] : expected) {
+        if (parsed.value(keyword).value_or("") != *value) {
+            warnings.push_back(std::string("warning: the connection string does not carry ") +
+                               keyword +
+                               " as written: a ';', a quote or blanks at its ends change "
+                               "its meaning there");
+        }
+    }
+    return warnings;
+}
+
+std::string maskedPassword(const std::string& password) {
+    return password.empty() ? std::string() : std::string("********");
+}
+
+void showServerSettings(const std::string& path, std::ostream& out) {
+    const settings::ServerSettings s = settings::ReadServerSettings(path);
+    settings::ServerSettings masked = s;
+    masked.password = maskedPassword(s.password);
+    const auto line = [&out](const char* label, const std::string& value) -> std::ostream& {
+        return detail::labelled(out, label) << value;
+    };
+    line("Settings file", path) << (platform::fileExists(path) ? ""
+                                                               : " (missing: built-in defaults)")
+                                << "\n";
+    line("Server (IPAddress)", shown(s.server)) << "\n";
+    line("User", shown(s.user)) << "\n";
+    line("Password", shown(masked.password)) << "\n";
+    line("Database (InitDb)", shown(s.database)) << "\n";
+    line("Port", shown(s.port)) << (s.port == "0" ? " (none)" : "") << "\n";
+    line("Connection string", text::toUtf8(settings::ComposeConnectionString(masked))) << "\n";
+    for (const std::string& warning : connectionStringWarnings(s)) out << warning << "\n";
+}
+
+}  // namespace settingstool

@@ -1,0 +1,46 @@
+#pragma once
+// The server settings file as an administrator sees it: written from plain
+// values, shown decoded. Values are code page 936; what is printed is UTF-8.
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+
+namespace settingstool {
+
+// The name the program reads its server settings from, beside itself.
+inline constexpr char kSettingsFileName[] = "ServerCfg.ini";
+
+// What to write; a value left out keeps what the file holds.
+struct SettingsUpdate {
+    std::optional<std::string> server;
+    std::optional<std::string> user;
+    std::optional<std::string> password;
+    std::optional<std::string> database;
+    std::optional<std::string> port;
+};
+
+// Writes the given values into section "Server" of the file at `path`
+// (created when missing; other lines kept): the server plain, the others
+// scrambled, each in its stored form (storedvalue.h). Every value is checked
+// before anything is written. Throws BadArgument for a value the file cannot
+// hold, settings::WriteFailed ("Unable to write to <path>") when the file
+// cannot be written.
+void writeServerSettings(const std::string& path, const SettingsUpdate& update);
+
+// What the program's connection string would not carry as written, because
+// nothing quotes its values: one line per value whose ';', quote or blanks at
+// its ends change its meaning there (UTF-8). Empty when all is well.
+std::vector<std::string> connectionStringWarnings(const settings::ServerSettings& s);
+
+// The password as shown: never its characters, nor its length.
+std::string maskedPassword(const std::string& password);
+
+// Prints the settings of the file at `path` decoded, the password masked, and
+// the connection string the program composes from them (password masked),
+// followed by the warnings above.
+void showServerSettings(const std::string& path, std::ostream& out);
+
+}  // namespace settingstool

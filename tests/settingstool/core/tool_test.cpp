@@ -1,0 +1,211 @@
+#include "settingstool/core/tool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/data/connection.h"
+#include "platform/text.h"
+#include "settings/settings.h"
+#include "support/exe_dir.h"
+#include "support/recording_boxes.h"
+
+namespace {
+
+using settingstool::run;
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Outcome tool(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = run(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class SettingsToolTest : public testing::Test {
+  protected:
+    std::string settingsFile() const { return exe.file("ServerCfg.ini"); }
+    testing_support::ExeDir exe;
+};
+
+// Plain values (UTF-8) as an administrator types them.
+struct Values {
+    std::string server, user, password, database, port;
+};
+
+TEST_F(SettingsToolTest, WrittenValuesReadBackThroughTheProgramsOwnReader) {
+    const std::vector<Values> cases = {
+        {"srv", "sa", "pw", "Parts", "1433"},  // scrambled "1" is a blank, "3" a quote
+        {"10.0.0.5", "1", "1", "1", "1"},
+        {" srv ", " sa ", "  pw ", "db ", "0"},          // blanks at the ends
+        {"\"srv\"", "'sa'", "\"pw\"", "3db3", "65535"},  // quotes, plain and scrambled
+        {"'srv", "6sa6", "a\"b", "x'", "1"},
+        {"srv", "u=v", "a;b=c", "x;y", "0"},  // ';' and '=' are stored as they are
+        {"服务器\\实例", "张三", "密码 1", "零件库", "0"},
+        {"srv", "\x18u\x18", "\x1Dp\x1D", "d", "0"},  // scrambled tab and form feed at the ends
+        {"srv", "sa", "", "db", "0"},                 // an empty password
+    };
+    for (const Values& v : cases) {
+        const Outcome written = tool({"write", "--server", v.server, "--user", v.user, "--password",
+                                      v.password, "--database", v.database, "--port=" + v.port});
+        ASSERT_EQ(written.code, settingstool::kDone) << v.server << written.err;
+
+        const settings::ServerSettings read = settings::ReadServerSettings(settingsFile());
+        EXPECT_EQ(text::toUtf8(read.server), v.server);
+        EXPECT_EQ(text::toUtf8(read.user), v.user);
+        EXPECT_EQ(text::toUtf8(read.password), v.password);
+        EXPECT_EQ(text::toUtf8(read.database), v.database);
+        EXPECT_EQ(text::toUtf8(read.port), v.port);
+
+        // The program composes its string from exactly these values.
+        testing_support::RecordingMessageBoxService boxes;
+        data::Connection connection;
+        std::string composed;
+        settings::SetADOConString(connection, "ServerCfg.ini", composed);
+        EXPECT_EQ(composed, settings::ComposeConnectionString(read));
+        EXPECT_TRUE(contains(text::toUtf8(composed), "Initial Catalog=" + v.database + ";"));
+    }
+}
+
+TEST_F(SettingsToolTest, ValuesLeftOutKeepWhatTheFileHolds) {
+    ASSERT_EQ(tool({"write", "--server", "srv", "--user", "sa", "--password", "pw", "--database",
+                    "Parts", "--port", "1433"})
+                  .code,
+              settingstool::kDone);
+    ASSERT_EQ(tool({"write", "--password", "new"}).code, settingstool::kDone);
+    const settings::ServerSettings read = settings::ReadServerSettings(settingsFile());
+    EXPECT_EQ(read.server, "srv");
+    EXPECT_EQ(read.user, "sa");
+    EXPECT_EQ(read.password, "new");
+    EXPECT_EQ(read.port, "1433");
+}
+
+TEST_F(SettingsToolTest, RefusesBadArgumentsAndWritesNothing) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"frobnicate"},
+        {"write"},  // no value
+        {"write", "--server"},
+        {"write", "--colour", "red"},
+        {"write", "--server", "a", "--server", "b"},
+        {"write", "--server", ""},
+        {"write", "--port", "abc"},
+        {"write", "--port", "65536"},
+        {"write", "--port", "01433"},
+        {"write", "--port", ""},
+        {"write", "--port", "-1"},
+        {"show", "--server", "srv"},
+        {"show", "test"},
+        {"show", "--dir", "/nonexistent/folder"},
+        {"write", "--server", "srv", "--password", "\x1C"},  // a scrambled carriage return
+        {"write", "--server", "srv", "--user", "a\x1B"},     // a scrambled line feed
+        {"write", "--server", "a\nb"},
+        {"write", "--server", "srv", "--database", "\xF0\x9F\x98\x80"},  // no code page 936 form
+        {"write", "--server", "srv", "--database", "\xFF"},              // not UTF-8
+        {"write", "--server", "srv", "--user", std::string(2048, 'u')},
+    };
+    for (const auto& args : bad) {
+        const Outcome o = tool(args);
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        EXPECT_EQ(o.code, settingstool::kBadArguments) << shown;
+        EXPECT_TRUE(contains(o.err, "ExportDxfSettings: ")) << shown;
+        EXPECT_TRUE(contains(o.err, "--help")) << shown;
+    }
+    EXPECT_FALSE(std::filesystem::exists(settingsFile()));
+
+    // The near misses are taken.
+    for (const char* port : {"0", "1", "65535"})
+        EXPECT_EQ(tool({"write", "--port", port}).code, settingstool::kDone) << port;
+}
+
+TEST_F(SettingsToolTest, AFileThatCannotBeWrittenEndsWithItsOwnCode) {
+    std::filesystem::create_directory(settingsFile());  // a folder where the file should be
+    const Outcome o = tool({"write", "--server", "srv"});
+    EXPECT_EQ(o.code, settingstool::kWriteFailed);
+    EXPECT_TRUE(contains(o.err, "Unable to write to " + settingsFile())) << o.err;
+}
+
+TEST_F(SettingsToolTest, ShowsTheSettingsDecodedWithThePasswordMasked) {
+    ASSERT_EQ(tool({"write", "--server", "srv", "--user", "张三", "--password", "secret1",
+                    "--database", "Parts", "--port", "1433"})
+                  .code,
+              settingstool::kDone);
+    const Outcome o = tool({"show"});
+    EXPECT_EQ(o.code, settingstool::kDone);
+    EXPECT_FALSE(contains(o.out, "secret")) << o.out;
+    EXPECT_TRUE(contains(o.out, "\"张三\"")) << o.out;
+    EXPECT_TRUE(contains(o.out,
+                         "Connection string:  NetWork Library=dbmssocn;Provider=SQLOLEDB.1;"
+                         "Password=********;Persist Security Info=True;User ID=张三;"
+                         "Initial Catalog=Parts;Data Source=srv,1433\n"))
+        << o.out;
+    EXPECT_FALSE(contains(o.out, "warning")) << o.out;
+}
+
+TEST_F(SettingsToolTest, ShowsTheBuiltInDefaultsWithoutAFile) {
+    const Outcome o = tool({"show"});
+    EXPECT_EQ(o.code, settingstool::kDone);
+    EXPECT_TRUE(contains(o.out, "(missing: built-in defaults)")) << o.out;
+    EXPECT_TRUE(contains(o.out, "Data Source=sqlite:PartsDb.sqlite\n")) << o.out;
+}
+
+TEST_F(SettingsToolTest, WarnsOfValuesTheConnectionStringDoesNotCarry) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string warnedKeyword;  // empty: no warning
+    };
+    const std::vector<Case> cases = {
+        {{"--password", "a;b"}, "Password"},
+        {{"--user", " sa"}, "User ID"},
+        {{"--database", "'db'"}, "Initial Catalog"},
+        {{"--server", "srv;x"}, "Data Source"},
+        {{"--password", "a=b"}, ""},  // a '=' inside a value is harmless
+        {{"--server", "srv", "--user", "sa"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(settingsFile());
+        std::vector<std::string> args = {"write"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = tool(args);
+        EXPECT_EQ(o.code, settingstool::kDone);
+        if (c.warnedKeyword.empty()) {
+            EXPECT_FALSE(contains(o.out, "warning")) << o.out;
+        } else {
+            EXPECT_TRUE(contains(o.out, "does not carry " + c.warnedKeyword + " as written"))
+                << o.out;
+        }
+    }
+}
+
+TEST_F(SettingsToolTest, DirNamesTheProgramsFolder) {
+    testing_support::TempDir other;
+    ASSERT_EQ(tool({"--dir", other.path(), "write", "--server", "srv"}).code, settingstool::kDone);
+    EXPECT_EQ(settings::ReadServerSettings(other.file("ServerCfg.ini")).server, "srv");
+    EXPECT_FALSE(std::filesystem::exists(settingsFile()));
+}
+
+TEST_F(SettingsToolTest, HelpDocumentsTheCommandsAndExitCodes) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"write", "--help"}}) {
+        const Outcome o = tool(args);
+        EXPECT_EQ(o.code, settingstool::kDone);
+        EXPECT_EQ(o.out, settingstool::helpText());
+    }
+    // A value that looks like an option is still a value.
+    EXPECT_EQ(tool({"write", "--password", "--help"}).code, settingstool::kDone);
+    EXPECT_EQ(settings::ReadServerSettings(settingsFile()).password, "--help");
+}
+
+}  // namespace
