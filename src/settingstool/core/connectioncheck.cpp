@@ -6,6 +6,7 @@
 #include "db/translatedberror.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
+#include "platform/data/odbc/odbcengine.h"
 #include "platform/data/query.h"
 #include "platform/text.h"
 #include "settingstool/core/detail/labelled.h"
@@ -23,8 +24,10 @@ void printFailure(const data::DbError& e, std::ostream& err) {
     std::string utf8 = text::toUtf8(shown);
     std::replace(utf8.begin(), utf8.end(), '\r', '\n');
     err << utf8 << "\n";
-    if (!e.engineCode().empty() || !e.engineText().empty())
-        err << "engine: " << e.engineCode() << " " << e.engineText() << "\n";
+    // What the engine said, its code in front unless its text already starts with it.
+    std::string said = e.engineText();
+    if (said.rfind(e.engineCode(), 0) != 0) said = e.engineCode() + " " + said;
+    if (!e.engineCode().empty() || !e.engineText().empty()) err << "engine: " << said << "\n";
 }
 
 // Whether the error says that a table, view or procedure does not exist: the
@@ -35,19 +38,21 @@ bool isMissingObject(const data::DbError& e) {
            m.find(text::cp("无效")) != std::string::npos;
 }
 
-// The catalogue query that lists which of the procedures exist, by the
-// database system's name; empty when the system is not known here.
+// The catalogue query that lists which of the procedures exist, chosen as the
+// engine chooses how to call them; empty for a system not known here.
 std::string procedureCatalogueQuery(const std::string& dbms) {
-    if (dbms.find("SQL Server") != std::string::npos) {
-        return "select name from sys.objects where type = 'P' "
-               "and name in ('GetTiMaxNo', 'SP_DelPdfFiles')";
-    }
-    if (text::equalsNoCase(dbms, "PostgreSQL")) {
-        // Unquoted names are folded to lower case when created; only those on
-        // the search path are found by an unqualified call.
-        return "select proname from pg_catalog.pg_proc "
-               "where lower(proname) in ('gettimaxno', 'sp_delpdffiles') "
-               "and pg_catalog.pg_function_is_visible(oid)";
+    switch (data::odbc::dialectOf(dbms)) {
+        case data::odbc::Dialect::SqlServer:
+            return "select name from sys.objects where type = 'P' "
+                   "and name in ('GetTiMaxNo', 'SP_DelPdfFiles')";
+        case data::odbc::Dialect::PostgreSql:
+            // Unquoted names are folded to lower case when created; only those
+            // on the search path are found by an unqualified call.
+            return "select proname from pg_catalog.pg_proc "
+                   "where lower(proname) in ('gettimaxno', 'sp_delpdffiles') "
+                   "and pg_catalog.pg_function_is_visible(oid)";
+        case data::odbc::Dialect::Other:
+            break;
     }
     return {};
 }
