@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 rm -rf run && mkdir -p run
-cp build/bin/ExportDxf build/bin/libErrorInfo.so run/
+cp build/bin/ExportDxf build/bin/ExportDxfSettings build/bin/libErrorInfo.so run/
 cp examples/DxfFiles.TXT run/
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # Qt wants a private runtime folder; a root shell often has none.
