@@ -50,7 +50,9 @@ bool TDBGridEh::openEditor() {
 
 void TDBGridEh::closeEditor() {
     if (!editorOpen()) return;
-    const bool hadFocus = editor_->hasFocus();
+    // While another window is active (the find dialog) the editor has no
+    // focus but is still the one its window gives the focus back to.
+    const bool hadFocus = editor_->hasFocus() || window()->focusWidget() == editor_;
     editor_->hide();
     if (hadFocus) setFocus(Qt::OtherFocusReason);
     viewport()->update();
