@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <array>
 
 #include "app/core/registrationrun.h"
@@ -195,10 +196,14 @@ void TFExportPdf::FormClose() {
 }
 
 void TFExportPdf::Timer1Timer() {
-    // A tick that comes before the first paint (a slow start-up, a box shown
-    // while the window was created) waits for the next one.
-    if (!painted_) return;
+    // The run starts once the window has been shown, painted or not: a window
+    // that comes up minimised, or that nothing ever paints, must not wait
+    // forever. A window on the screen that has not been painted yet is
+    // painted first, since the run keeps the loop busy until it ends.
+    if (!isVisible()) return;
     Timer1->stop();
+    const QWindow* handle = windowHandle();
+    if (!painted_ && handle && handle->isExposed()) repaint();
     BitBtn2->click();
 }
 

@@ -2,7 +2,7 @@
 // The tool's one window: the result grid in a group box above a strip with
 // the auto-exit option and the buttons, an empty status bar below, and the
 // start-up timer that starts the registration run once the window has been
-// painted.
+// shown.
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -69,8 +69,9 @@ class TFExportPdf : public QWidget {
     void FormCreate();
     // Stores CheckBox1 in the option file. Throws what WriteConfigBool throws.
     void FormClose();
-    // Ignored until the window has been painted; then stops Timer1 for good
-    // and clicks BitBtn2.
+    // Ignored until the window has been shown (minimised or not, painted or
+    // not); then stops Timer1 for good, paints the window if it is on the
+    // screen unpainted, and clicks BitBtn2.
     void Timer1Timer();
     // Makes a close request.
     void Bt_ExitClick();

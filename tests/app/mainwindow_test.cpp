@@ -219,6 +219,27 @@ TEST_F(MainWindowTest, TimerClicksBitBtn2OnceAfterTheFirstPaint) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A window manager may map the window iconic, and then nothing paints it: the
+// run must start all the same, once.
+TEST_F(MainWindowTest, AWindowShownMinimisedAndNeverPaintedStartsTheRunOnce) {
+    class EatsPaints : public QObject {
+      public:
+        bool eventFilter(QObject*, QEvent* event) override {
+            return event->type() == QEvent::Paint;
+        }
+    } eatsPaints;
+    TFExportPdf w;
+    w.installEventFilter(&eatsPaints);
+    int runs = 0;
+    w.setRegistrationRun([&] { ++runs; });
+
+    w.showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 2000));
+    QTest::qWait(350);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
 TEST_F(MainWindowTest, AnErrorOfTheRunIsShownAndTheWindowStaysWithoutARerun) {
     TFExportPdf w;
     int runs = 0;
