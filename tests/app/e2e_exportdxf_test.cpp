@@ -154,6 +154,22 @@ TEST_F(EndToEnd, WithoutAutoOnlyTheTickedOptionCloses) {
     EXPECT_EQ(registeredRows(folder() / "PartsDb.sqlite"), Lines{"0|P-009"});
 }
 
+TEST_F(EndToEnd, QtOptionsBeforeAutoKeepItFromBeingTheFirstArgument) {
+    // Qt takes its own options out of the command line; the rule still sees
+    // the first argument as typed, which is not "auto".
+    const QStringList commandLines[] = {{"-reverse", "auto"}, {"-platform", "offscreen", "auto"}};
+    for (const QStringList& arguments : commandLines) {
+        const std::string part = arguments.front().toStdString();
+        writeList("1*" + part + "*A*S1*/dxf/" + part + ".dxf\r\n");
+        start(arguments);
+        EXPECT_TRUE(staysOpenAfter([&] {
+            return registeredRows(folder() / "PartsDb.sqlite") == Lines{"1|" + part};
+        })) << part;
+        program.kill();
+        program.waitForFinished(5000);
+    }
+}
+
 TEST_F(EndToEnd, MissingListFileIsReportedAndTheWindowStays) {
     tickAutoExit();
     start({"auto"});

@@ -5,7 +5,31 @@
 
 namespace ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// The arguments as typed, kept before QApplication takes its own options
+// (-platform, -reverse, ...) out of argv.
+std::vector<std::string>& typedArguments() {
+    static std::vector<std::string> args;
+    return args;
+}
+
+int& keepTypedArguments(int& argc, char** argv) {
+    std::vector<std::string>& args = typedArguments();
+    args.clear();
+    for (int i = 1; i < argc; ++i)
+        args.push_back(text::fromQString(QString::fromLocal8Bit(argv[i])));
+    return argc;
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv)
+    : QApplication(keepTypedArguments(argc, argv), argv) {}
+
+Application::~Application() {
+    typedArguments().clear();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
@@ -17,11 +41,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 std::vector<std::string> commandLineArguments() {
-    std::vector<std::string> args;
-    if (!QCoreApplication::instance()) return args;
-    const QStringList all = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < all.size(); ++i) args.push_back(text::fromQString(all[i]));
-    return args;
+    return typedArguments();
 }
 
 }  // namespace ui

@@ -10,7 +10,10 @@ namespace ui {
 class Application : public QApplication {
     Q_OBJECT
   public:
+    // Keeps the arguments as typed (see commandLineArguments) before Qt takes
+    // its own options out of argc/argv.
     Application(int& argc, char** argv);
+    ~Application() override;
 
     // Delivers the event; an exception escaping the receiver's handler is shown
     // by the default error handler (errorhandler.h) and the loop goes on, with
@@ -18,8 +21,9 @@ class Application : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// The command-line arguments after the program's name, in code page 936
-// (empty before a QCoreApplication exists).
+// The command-line arguments after the program's name as the user typed them,
+// Qt's own options included, in code page 936 (empty while no Application
+// exists).
 std::vector<std::string> commandLineArguments();
 
 }  // namespace ui

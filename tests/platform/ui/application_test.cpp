@@ -114,8 +114,10 @@ TEST_F(ApplicationTest, RunGuardedStopsTheErrorAtTheHandler) {
     EXPECT_EQ(boxes.boxes[0].text, "I/O error 183.");
 }
 
-TEST_F(ApplicationTest, CommandLineArgumentsAfterTheProgramNameInCodePage936) {
-    const std::vector<std::string> expected = {"auto", text::cp("图号")};
+TEST_F(ApplicationTest, CommandLineArgumentsAsTypedInCodePage936) {
+    // Qt has taken its own option out of argv, but the first argument the
+    // user typed is still "-platform".
+    const std::vector<std::string> expected = {"-platform", "offscreen", "auto", text::cp("图号")};
     EXPECT_EQ(ui::commandLineArguments(), expected);
 }
 
