@@ -19,9 +19,10 @@ function(exportdxf_server_tests name dir)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE EXPORTDXF_PG_DIR="${EXPORTDXF_PG_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EXPORTDXF_PG_DIR=${EXPORTDXF_PG_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                FIXTURES_REQUIRED pg RESOURCE_LOCK pg TIMEOUT 300)
 endfunction()
 

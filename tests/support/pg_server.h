@@ -38,10 +38,10 @@ class PgServer {
     // Runs `sql` as the server's superuser with psql; returns its output
     // (unaligned, tuples only).
     std::string admin(const std::string& sql) const {
-        const std::string command = "PGPASSWORD=pw /usr/lib/postgresql/15/bin/psql -X -q -At -h "
-                                    "127.0.0.1 -p " +
-                                    std::to_string(port_) + " -U postgres -d parts -c \"" + sql +
-                                    "\" 2>&1";
+        const std::string command =
+            "PGPASSWORD=pw /usr/lib/postgresql/15/bin/psql -X -q -At -h "
+            "127.0.0.1 -p " +
+            std::to_string(port_) + " -U postgres -d parts -c \"" + sql + "\" 2>&1";
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
         std::string out;
         char buffer[4096];
@@ -54,7 +54,12 @@ class PgServer {
 
   private:
     PgServer() {
+        // The folder the build gave the server, unless the environment names
+        // another (to run a test by hand against a server of one's own).
         const char* dir = std::getenv("EXPORTDXF_PG_DIR");
+#ifdef EXPORTDXF_PG_DIR
+        if (!dir || !*dir) dir = EXPORTDXF_PG_DIR;
+#endif
         if (!dir || !*dir) return;
         std::ifstream portFile(std::string(dir) + "/port");
         if (!(portFile >> port_)) return;
@@ -67,9 +72,8 @@ class PgServer {
 };
 
 // For a test body: fails the test unless the server is there.
-#define REQUIRE_PG_SERVER()                                                                   \
-    ASSERT_TRUE(::testing_support::PgServer::get().ready())                                  \
-        << "no PostgreSQL test server: EXPORTDXF_PG_DIR is not set or has no port file (run " \
-           "the tests through ctest)"
+#define REQUIRE_PG_SERVER()                                 \
+    ASSERT_TRUE(::testing_support::PgServer::get().ready()) \
+        << "no PostgreSQL test server (run the tests through ctest, which starts it)"
 
 }  // namespace testing_support

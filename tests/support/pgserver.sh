@@ -7,6 +7,9 @@
 #                                 writes DIR/odbc.ini and DIR/odbcinst.ini with
 #                                 the data source "PartsTest" (ODBCSYSINI=DIR).
 #   pgserver.sh stop DIR          stops that server and removes DIR.
+#   pgserver.sh halt DIR          stops the server as an administrator would
+#                                 (its connections are ended), keeping DIR.
+#   pgserver.sh resume DIR        starts the halted server again.
 # Run as root, the server runs as the postgres user (it refuses root).
 set -euo pipefail
 cmd=${1:?start or stop}
@@ -25,8 +28,10 @@ stop() {
 
 case "$cmd" in
   stop) stop; exit 0 ;;
+  halt) as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null; exit 0 ;;
+  resume) as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null; exit 0 ;;
   start) ;;
-  *) echo "usage: $0 start|stop DIR [SCHEMA]" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop|halt|resume DIR [SCHEMA]" >&2; exit 2 ;;
 esac
 
 schema=${3:?schema file}
@@ -39,8 +44,15 @@ echo pw >"$dir/pwfile"
 as_owner "$bin/initdb" -D "$dir/data" -A scram-sha-256 -U postgres --pwfile="$dir/pwfile" \
   --no-locale -E UTF8 >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-  -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=50" start >/dev/null \
+# In the configuration, so that a plain restart comes back the same.
+cat >>"$dir/data/postgresql.conf" <<CONF
+listen_addresses = '127.0.0.1'
+port = $port
+unix_socket_directories = '$dir'
+fsync = off
+max_connections = 50
+CONF
+as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null \
   || { cat "$dir/server.log" >&2; exit 1; }
 export PGPASSWORD=pw
 psql=("$bin/psql" -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U postgres)
@@ -63,4 +75,4 @@ Port=$port
 Database=parts
 INI
 echo "$port" >"$dir/port"
-chmod -R a+rX "$dir"
+chmod a+rx "$dir"; chmod a+r "$dir"/odbc.ini "$dir"/odbcinst.ini "$dir"/port

@@ -77,11 +77,16 @@ void RegistrationRun::ImportDxfList(const std::string& importNo) {
     std::string purgeMessage;
     for (const std::string& line : cb_) {
         if (SplitStr(line, kDelimiter, cb2_) < kFieldsNeeded) continue;
+        // The purge and the insert of one line take effect together: an insert
+        // that fails leaves the file's earlier registration in place, and a
+        // connection lost in between never leaves the file registered nowhere.
+        data::WorkUnit unit(temp2AQ_.connection());
         db::DelPdfFiles(temp2AQ_.connection(), cb2_[4], purgeMessage);
-        db::ExecQuery(temp2AQ_,
-                      text::format(kInsertFormat, {quotedImportNo, text::quoted(cb2_[1]),
+        const std::int32_t inserted = db::ExecQuery(
+            temp2AQ_, text::format(kInsertFormat, {quotedImportNo, text::quoted(cb2_[1]),
                                                    text::quoted(cb2_[2]), text::quoted(cb2_[3]),
                                                    text::quoted(cb2_[4]), text::quoted(cb2_[0])}));
+        if (inserted != -1) unit.commit();
     }
 }
 

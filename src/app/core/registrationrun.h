@@ -54,7 +54,8 @@ class RegistrationRun {
     // Registers every line of the list file that has at least five fields
     // under `importNo`: the purge call for its file path, then one insert
     // through the statement runner (a failed insert has been reported there
-    // and the next line follows). Does nothing when the list file is missing.
+    // and the next line follows), the two in one unit of work that is undone
+    // when the insert fails. Does nothing when the list file is missing.
     void ImportDxfList(const std::string& importNo);
 
     // The import number of the last run that got one; empty before.
