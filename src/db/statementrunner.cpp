@@ -1,11 +1,11 @@
 #include "db/statementrunner.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 #include "db/translatedberror.h"
 #include "errors/errorgateway.h"
-#include "platform/data/dberror.h"
 #include "platform/text.h"
 #include "platform/waitcursor.h"
 
@@ -57,13 +57,17 @@ std::int32_t run(data::Query& query, const std::string& sql, Kind kind, bool isR
     platform::WaitCursor cursor;
     try {
         return runOnce(query, sql, kind);
-    } catch (const data::DbError& error) {
-        if (error.message().empty()) throw;
+    } catch (const std::exception& error) {
+        // Any failure with a text is reported here, not only the layer's
+        // (running out of memory on a large result is one); a failure without
+        // text goes on to the caller.
+        const std::string message = error.what();
+        if (message.empty()) throw;
         // No message is ever shown under the wait cursor, also not by a
         // retry: the cursor is back to default between the attempts and only
         // shows while the connection is being re-established.
         cursor.release();
-        if (!isRetry && callsForReconnect(error.message(), kind)) {
+        if (!isRetry && callsForReconnect(message, kind)) {
             for (int attempt = 0; attempt < kReconnectAttempts; ++attempt) {
                 reestablish(query, kind);
                 const std::int32_t result = run(query, sql, kind, true);
@@ -71,7 +75,7 @@ std::int32_t run(data::Query& query, const std::string& sql, Kind kind, bool isR
             }
         }
         std::string shown;
-        TranslateDbError(error.message(), shown);
+        TranslateDbError(message, shown);
         errors::ShowErrMsg(shown);
         return -1;
     }

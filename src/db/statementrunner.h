@@ -17,9 +17,11 @@ namespace db {
 // Reconnects (up to three attempts, closing the connection and opening the
 // query again) when the error text is exactly "连接失败" or "超时已过期" or
 // contains "一般性网络错误".
-// Throws data::DbError when the failure carries no text or the connection
-// cannot be re-established during an attempt; the default cursor is restored
-// before anything leaves.
+// Every failure with a text is handled so, database error or not (out of
+// memory on a large result, say). A failure without text (an empty what(), or
+// an object that is no std::exception) and a failure to re-establish the
+// connection during an attempt leave as they are; the default cursor is
+// restored before anything leaves.
 std::int32_t OpenQuery(data::Query& query, const std::string& sql);
 
 // Executes `sql` on `query` without keeping rows (the query ends closed).

@@ -27,6 +27,9 @@ struct Script {
     std::int64_t affected = 1;  // rows affected by every executed statement
     // Carries out a procedure call; the default leaves the outputs untouched.
     std::function<void(std::string_view, std::vector<data::Parameter>&)> procedure;
+    // Called with every statement before its scripted outcome, to fail in
+    // other ways than with a DbError.
+    std::function<void(std::string_view)> onStatement;
 
     int openCount = 0;
     int closeCount = 0;
@@ -77,6 +80,7 @@ class FakeEngine : public data::Engine {
     }
     void send(std::string_view what) {
         script_->sent.emplace_back(what);
+        if (script_->onStatement) script_->onStatement(what);
         failIfScripted(script_->statements);
     }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -251,6 +254,48 @@ TEST(StatementRunner, OutcomesOfOneCall) {
             EXPECT_EQ(cursor.sets, 0);
         }
         EXPECT_EQ(query.sql(), c.sent == 0 ? std::string() : sql);
+    }
+}
+
+// Not every failure is a database error: running out of memory while a large
+// result is loaded, or any other error with a text, is reported like one. Only
+// a failure without text leaves the runner.
+TEST(StatementRunner, OtherFailuresWithATextAreShownAndGiveMinusOne) {
+    struct Case {
+        const char* name;
+        Routine routine;
+        std::function<void()> fail;
+        std::optional<std::string> shown;  // nullopt: the failure leaves
+    };
+    const Case cases[] = {
+        {"out of memory", Routine::Open, [] { throw std::bad_alloc(); }, "std::bad_alloc"},
+        {"error with a text", Routine::Exec, [] { throw std::runtime_error(text::cp("结果太大")); },
+         text::cp("结果太大")},
+        {"error without a text", Routine::Open, [] { throw std::runtime_error(""); }, std::nullopt},
+        {"not an error object", Routine::Exec, [] { throw 42; }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto script = std::make_shared<dbtest::Script>();
+        script->onStatement = [&c](std::string_view) { c.fail(); };
+        data::Connection connection(dbtest::fakeFactory(script));
+        data::Query query(connection);
+        dbtest::CountingCursor cursor;
+        dbtest::ShownMessages shown(cursor);
+        auto call = [&] {
+            return c.routine == Routine::Open ? db::OpenQuery(query, "select 1")
+                                              : db::ExecQuery(query, "insert");
+        };
+        if (c.shown) {
+            EXPECT_EQ(call(), -1);
+            EXPECT_EQ(shown.texts, std::vector<std::string>{*c.shown});
+        } else {
+            EXPECT_ANY_THROW(call());
+            EXPECT_TRUE(shown.texts.empty());
+        }
+        EXPECT_EQ(script->sent.size(), 1u);
+        EXPECT_EQ(shown.shownUnderWaitCursor, 0);
+        EXPECT_FALSE(cursor.waiting);
     }
 }
 
