@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -211,20 +212,16 @@ SqliteEngine::~SqliteEngine() {
 
 void SqliteEngine::open() {
     if (db_) return;
-    if (path_.empty() || platform::directoryExists(path_)) {
-        throw DbError(catalogue::databaseCannotOpen(name_), std::to_string(SQLITE_CANTOPEN),
-                      "not a database file path");
-    }
+    if (path_.empty() || platform::directoryExists(path_))
+        throw cannotOpen(std::to_string(SQLITE_CANTOPEN), "not a database file path");
     configureLibraryOnce();
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(path_.c_str(), &raw,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);
-    if (rc != SQLITE_OK) {
-        throw DbError(catalogue::databaseCannotOpen(name_), std::to_string(rc),
-                      raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-    }
+    if (rc != SQLITE_OK)
+        throw cannotOpen(std::to_string(rc), raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     sqlite3_extended_result_codes(raw, 1);
     cache_ = std::make_unique<detail::StatementCache>();
     sqlite3_busy_timeout(raw, busyTimeoutMs_);
@@ -236,8 +233,17 @@ void SqliteEngine::open() {
     } catch (const DbError& e) {
         close();
         if (e.message() == catalogue::timeoutExpired()) throw;
-        throw DbError(catalogue::databaseCannotOpen(name_), e.engineCode(), e.engineText());
+        throw cannotOpen(e.engineCode(), e.engineText());
     }
+}
+
+DbError SqliteEngine::cannotOpen(std::string engineCode, std::string reason) const {
+    // The user is told only that the database cannot be opened; why, in
+    // SQLite's words, goes to standard error: one line naming the file.
+    const std::string line = path_ + ": " + reason + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    return DbError(catalogue::databaseCannotOpen(name_), std::move(engineCode), std::move(reason));
 }
 
 void SqliteEngine::ensureSchema() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/data/dberror.h"
 #include "platform/data/engine.h"
 
 struct sqlite3;
@@ -38,7 +39,8 @@ class SqliteEngine : public Engine {
     SqliteEngine& operator=(const SqliteEngine&) = delete;
 
     // Throws DbError: databaseCannotOpen(name) for a file that cannot be
-    // opened or created or is not a database; timeoutExpired when busy.
+    // opened or created or is not a database (SQLite's reason then goes to
+    // standard error); timeoutExpired when busy.
     void open() override;
     void close() noexcept override;
     bool isOpen() const override { return db_ != nullptr; }
@@ -57,6 +59,10 @@ class SqliteEngine : public Engine {
 
   private:
     void ensureSchema();
+    // The error for a database that cannot be opened (databaseCannotOpen of
+    // the name), with SQLite's code and reason; also writes the file's path
+    // and the reason to standard error.
+    DbError cannotOpen(std::string engineCode, std::string reason) const;
     // Runs one statement through the statement cache; false when `sql` is not
     // exactly one statement (it has then not run).
     bool runCached(std::string_view sql, ResultSet* rows, std::int64_t& affected);

@@ -332,6 +332,25 @@ TEST_F(SqliteEngineTest, FailuresCarryTheCatalogueTexts) {
     }
 }
 
+// The user is told the database cannot be opened; why is in SQLite's own
+// words on standard error, one line naming the file.
+TEST_F(SqliteEngineTest, WhyADatabaseCannotBeOpenedGoesToStandardError) {
+    std::ofstream(dir.path() + "notadb") << std::string(4096, 'x');
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir.path() + "notadb", "file is not a database"},
+        {dir.path() + "no/such/folder/x.sqlite", "unable to open database file"},
+    };
+    for (const auto& c : cases) {
+        SqliteEngine bad("PartsDb.sqlite", c.path);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(messageOf([&] { bad.open(); }), catalogue::databaseCannotOpen("PartsDb.sqlite"));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.path + ": " + c.reason + "\n");
+    }
+}
+
 TEST_F(SqliteEngineTest, LockHeldBeyondTheBusyTimeoutIsATimeout) {
     auto holder = openEngine();
     auto waiter = openEngine(100);
