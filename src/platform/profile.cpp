@@ -162,17 +162,54 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// Writes `content` over the existing file `path`, keeping the file itself
+// and so its owner and mode. Not safe from a crash half-way, so only for
+// where no temporary file can take the file's place. Space is reserved first,
+// so that a full disk fails the write before anything is overwritten.
+bool overwriteFile(const std::string& path, std::string_view content) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    if (!content.empty()) {
+        const int reserved = ::posix_fallocate(fd.get(), 0, static_cast<off_t>(content.size()));
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return false;
+    }
+    return writeAll(fd.get(), content) &&
+           ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0 &&
+           ::fsync(fd.get()) == 0 && fd.close();
+}
+
+// Gives the temporary file the owner, group and mode of the file it replaces
+// (`existing`, nullptr for a new file, which gets 0644). False when the owner
+// cannot be given, as to another user's file written by anyone but root.
+bool takeOver(int fd, const struct stat* existing) {
+    if (!existing) return ::fchmod(fd, 0644) == 0;
+    struct stat temp {};
+    if (::fstat(fd, &temp) != 0) return false;
+    if ((temp.st_uid != existing->st_uid || temp.st_gid != existing->st_gid) &&
+        ::fchown(fd, existing->st_uid, existing->st_gid) != 0)
+        return false;
+    // After the owner, which may clear the set-id bits.
+    return ::fchmod(fd, existing->st_mode & 07777) == 0;
+}
+
 // Replaces `path` by a file holding `content`: written to a temporary file in
 // the same folder, flushed to disk and renamed over the old file, so readers
-// see either the old or the new file, never a part of one.
-bool replaceFile(const std::string& path, std::string_view content, mode_t mode) {
+// see either the old or the new file, never a part of one. An existing file
+// is written in place instead where the folder takes no new file (the file
+// itself writable) or the temporary file cannot be given its owner: the file
+// keeps its owner and mode either way.
+bool replaceFile(const std::string& path, std::string_view content, const struct stat* existing) {
     const std::filesystem::path target(path);
     const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
     std::string temp = dir + "/." + target.filename().string() + ".XXXXXX";
     FileDescriptor fd(::mkstemp(temp.data()));
-    if (fd.get() < 0) return false;
-    const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), content) &&
-                         ::fsync(fd.get()) == 0 && fd.close();
+    if (fd.get() < 0) return existing && overwriteFile(path, content);
+    if (!takeOver(fd.get(), existing)) {
+        fd.close();
+        ::unlink(temp.c_str());
+        return existing && overwriteFile(path, content);
+    }
+    const bool written = writeAll(fd.get(), content) && ::fsync(fd.get()) == 0 && fd.close();
     if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
@@ -236,9 +273,8 @@ bool writeProfileString(const std::string& path, std::string_view section, std::
         if (read == ReadResult::Failed) return false;
         // The rename would replace a file that we may not write; such a file stays.
         if (read == ReadResult::Ok && ::access(target.c_str(), W_OK) != 0) return false;
-        mode_t mode = 0644;
-        struct stat st {};
-        if (read == ReadResult::Ok && ::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+        struct stat existing {};
+        if (read == ReadResult::Ok && ::stat(target.c_str(), &existing) != 0) return false;
 
         const std::vector<Line> lines = parse(file);
         const std::size_t firstBreak = file.find('\n');
@@ -274,7 +310,7 @@ bool writeProfileString(const std::string& path, std::string_view section, std::
             if (!lines.empty() && !isBlankLine(file, lines.back())) out += eol;
             out += "[" + std::string(section) + "]" + eol + keyLine + eol;
         }
-        return replaceFile(target, out, mode);
+        return replaceFile(target, out, read == ReadResult::Ok ? &existing : nullptr);
     } catch (...) {
         return false;
     }

@@ -19,13 +19,16 @@ std::string readProfileString(const std::string& path, std::string_view section,
 // creates the file (and the section) when missing. Returns false when the file
 // cannot be written. Details:
 // - A temporary file beside it is written, synced and renamed over the old
-//   one, so a failure never leaves a half-written file. Permissions are kept
-//   and a symbolic link is written through; a file we may not write stays.
+//   one, so a failure never leaves a half-written file. Where the folder
+//   takes no new file, or the temporary file cannot be given the old one's
+//   owner (another user's file written by anyone but root), an existing file
+//   is written in place instead. Owner, group and mode are kept either way,
+//   a symbolic link is written through, and a file we may not write stays.
 // - New lines end as the file's first line does (CR LF or LF); a new file
 //   gets LF.
 // - Refused (false, nothing written), since it would not read back as written:
 //   an empty section or key, a line break anywhere, a key with '=' or a
-//   leading '[' or ';', a section with ']'.
+//   leading '[' or ';', a section with ']' or ending in a lone lead byte.
 // Reading and writing alike: a blank line, a line starting with ';' and a line
 // without '=' hold no key; a UTF-8 byte-order mark is skipped.
 bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,

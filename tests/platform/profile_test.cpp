@@ -1,9 +1,13 @@
 #include "platform/profile.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -138,6 +142,97 @@ TEST(ProfileWrite, RefusesTextThatWouldNotReadBackAsWritten) {
         EXPECT_FALSE(writeProfileString(dir.file("t.ini"), section, key, value)) << key << value;
     }
     EXPECT_EQ(dir.read("t.ini"), "[s]\nk=1\n");
+}
+
+// An unprivileged user (nobody on Debian) for the tests that need another
+// user than the one running them; only root can act as it.
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+
+bool isRoot() {
+    return ::geteuid() == 0;
+}
+
+// Runs `write` as kOtherUser in a child process when running as root, else
+// as the current user; whether it returned true.
+bool writeAsOtherUser(const std::function<bool()>& write) {
+    if (!isRoot()) return write();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(kOtherGroup) == 0 &&
+                        ::setuid(kOtherUser) == 0 && write();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st;
+}
+
+// A folder where the writer may not create files, holding a file it may
+// write: the file is written in place (no temporary file can be made there).
+TEST(ProfileWrite, WritesInPlaceWhereTheFolderTakesNoNewFile) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.file("Config");
+    const std::string path = folder + "/Config.ini";
+    std::filesystem::create_directory(folder);
+    dir.write("Config/Config.ini", "[option]\r\nclose=0\r\n");
+    ::chmod(path.c_str(), 0640);
+    if (isRoot()) {
+        ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherGroup), 0);
+        ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0);
+    }
+    ::chmod(folder.c_str(), 0555);
+
+    EXPECT_TRUE(writeAsOtherUser([&] { return writeProfileString(path, "option", "close", "1"); }));
+    EXPECT_EQ(dir.read("Config/Config.ini"), "[option]\r\nclose=1\r\n");
+    const struct stat st = statOf(path);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, isRoot() ? kOtherUser : ::geteuid());
+    ::chmod(folder.c_str(), 0755);
+}
+
+// Whoever writes, the file keeps its owner and mode; it is replaced through a
+// temporary file (safe from a crash half-way) wherever that can keep them.
+TEST(ProfileWrite, KeepsTheOwnerWhenAnotherUserWrites) {
+    if (!isRoot()) GTEST_SKIP() << "acting as another user needs root";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    const std::string theirs = dir.file("theirs.ini");
+    const std::string shared = dir.file("shared.ini");
+    const std::string readOnly = dir.file("readonly.ini");
+    for (const char* name : {"theirs.ini", "shared.ini", "readonly.ini"})
+        dir.write(name, "[s]\nk=0\n");
+    ASSERT_EQ(::chown(theirs.c_str(), kOtherUser, kOtherGroup), 0);
+    ::chmod(theirs.c_str(), 0600);
+    ::chmod(shared.c_str(), 0666);
+    ::chmod(readOnly.c_str(), 0644);
+    const ino_t theirsBefore = statOf(theirs).st_ino;
+
+    // Root writes the other user's file: replaced, and still theirs.
+    ASSERT_TRUE(writeProfileString(theirs, "s", "k", "1"));
+    EXPECT_EQ(dir.read("theirs.ini"), "[s]\nk=1\n");
+    EXPECT_NE(statOf(theirs).st_ino, theirsBefore);
+    EXPECT_EQ(statOf(theirs).st_uid, kOtherUser);
+    EXPECT_EQ(statOf(theirs).st_gid, kOtherGroup);
+    EXPECT_EQ(statOf(theirs).st_mode & 07777, 0600u);
+
+    // The other user writes root's file that all may write: still root's.
+    ASSERT_TRUE(writeAsOtherUser([&] { return writeProfileString(shared, "s", "k", "1"); }));
+    EXPECT_EQ(dir.read("shared.ini"), "[s]\nk=1\n");
+    EXPECT_EQ(statOf(shared).st_uid, 0u);
+    EXPECT_EQ(statOf(shared).st_mode & 07777, 0666u);
+
+    // A file the other user may not write stays as it is.
+    EXPECT_FALSE(writeAsOtherUser([&] { return writeProfileString(readOnly, "s", "k", "1"); }));
+    EXPECT_EQ(dir.read("readonly.ini"), "[s]\nk=0\n");
+    EXPECT_EQ(dir.entryCount(), 3u);
 }
 
 TEST(ProfileWrite, KeepsPermissionsAndWritesThroughALink) {
