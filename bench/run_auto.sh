@@ -45,14 +45,22 @@ import_no="DN$(date +%Y%m%d)001"
     echo "select * from vwPartPdfs where ImportNo='$import_no';"
 } > "$work/shell/script.sql"
 
-# The empty parts database both sides start from.
-{
-    echo "PRAGMA journal_mode=WAL;"
-    cat src/platform/data/schema/sqlite.sql
-} | sqlite3 "$work/empty.sqlite" >/dev/null
+# The empty parts database each side starts from. The shell has no
+# cp936_length(), which the program registers for its size checks: its
+# database checks sizes with length(), the same work per value.
+for side in program shell empty; do
+    {
+        echo "PRAGMA journal_mode=WAL;"
+        if [ "$side" = shell ]; then
+            sed 's/cp936_length(/length(/g' src/platform/data/schema/sqlite.sql
+        else
+            cat src/platform/data/schema/sqlite.sql
+        fi
+    } | sqlite3 "$work/empty-$side.sqlite" >/dev/null
+done
 cat > "$work/reset.sh" <<RESET
 rm -f "$work/\$1"/PartsDb.sqlite* "$work/\$1"/Config/Config.ini
-cp "$work/empty.sqlite" "$work/\$1/PartsDb.sqlite"
+cp "$work/empty-\$1.sqlite" "$work/\$1/PartsDb.sqlite"
 RESET
 
 export QT_QPA_PLATFORM=offscreen

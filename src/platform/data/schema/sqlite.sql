@@ -1,22 +1,24 @@
 -- The parts database of the embedded engine, applied once to a new, empty
 -- database file. Texts are stored as UTF-8; a value whose bytes are not valid
--- code page 936 is stored as a BLOB of its bytes. Column sizes are enforced
--- (length() counts characters of a text and bytes of a BLOB), so a longer
--- value is refused instead of being cut.
+-- code page 936 is stored as a BLOB of its bytes. Column sizes count code
+-- page 936 bytes, as SQL Server's varchar does (cp936_length(), a function
+-- the program registers), so that every engine refuses the same values; a
+-- longer value is refused instead of being cut. File paths are compared
+-- without regard to ASCII case, as under SQL Server's usual collation.
 
 CREATE TABLE TbPartPdfs (
     Id           INTEGER PRIMARY KEY AUTOINCREMENT,
-    ImportNo     VARCHAR(30)  CHECK (length(ImportNo) <= 30),
-    ComponentNo  VARCHAR(100) CHECK (length(ComponentNo) <= 100),
-    ComponentVer VARCHAR(50)  CHECK (length(ComponentVer) <= 50),
-    Station      VARCHAR(50)  CHECK (length(Station) <= 50),
-    FilePath     VARCHAR(400) CHECK (length(FilePath) <= 400),
-    Success      VARCHAR(10)  CHECK (length(Success) <= 10),
-    Type         VARCHAR(10)  CHECK (length(Type) <= 10)
+    ImportNo     VARCHAR(30)  CHECK (cp936_length(ImportNo) <= 30),
+    ComponentNo  VARCHAR(100) CHECK (cp936_length(ComponentNo) <= 100),
+    ComponentVer VARCHAR(50)  CHECK (cp936_length(ComponentVer) <= 50),
+    Station      VARCHAR(50)  CHECK (cp936_length(Station) <= 50),
+    FilePath     VARCHAR(400) CHECK (cp936_length(FilePath) <= 400),
+    Success      VARCHAR(10)  CHECK (cp936_length(Success) <= 10),
+    Type         VARCHAR(10)  CHECK (cp936_length(Type) <= 10)
 );
 
 CREATE INDEX IX_TbPartPdfs_ImportNo ON TbPartPdfs (ImportNo);
-CREATE INDEX IX_TbPartPdfs_FilePath ON TbPartPdfs (FilePath);
+CREATE INDEX IX_TbPartPdfs_FilePath_NoCase ON TbPartPdfs (FilePath COLLATE NOCASE);
 
 -- One row per registered file; RowNum counts 1, 2, 3 ... within an import in
 -- the order of registration.
@@ -38,7 +40,7 @@ ORDER BY ImportNo, Id;
 
 -- The last number handed out by GetTiMaxNo, per name and local date.
 CREATE TABLE TbTiMaxNo (
-    TableName VARCHAR(30) NOT NULL CHECK (length(TableName) <= 30),
+    TableName VARCHAR(30) NOT NULL CHECK (cp936_length(TableName) <= 30),
     NoDate    CHAR(8)     NOT NULL,
     CurNum    INTEGER     NOT NULL,
     PRIMARY KEY (TableName, NoDate)

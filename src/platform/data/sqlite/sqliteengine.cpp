@@ -11,6 +11,7 @@
 #include "platform/data/dberror.h"
 #include "platform/data/sqlite/detail/sqliteerror.h"
 #include "platform/data/sqlite/detail/sqlitefieldtype.h"
+#include "platform/data/sqlite/detail/sqlitefunctions.h"
 #include "platform/data/sqlite/detail/sqlitetext.h"
 #include "platform/data/sqlite/detail/statementcache.h"
 #include "platform/files.h"
@@ -225,6 +226,7 @@ void SqliteEngine::open() {
     sqlite3_extended_result_codes(raw, 1);
     cache_ = std::make_unique<detail::StatementCache>();
     sqlite3_busy_timeout(raw, busyTimeoutMs_);
+    detail::registerFunctions(raw);
     db_ = db.release();
     try {
         // The first statement reads the file: a file that is not a database fails here.
@@ -252,7 +254,15 @@ void SqliteEngine::ensureSchema() {
         runAll(db_, "SELECT count(*) FROM sqlite_master", name_, &count);
         return std::string(count.text(0, 0));
     };
-    if (objectCount() != "0") return;
+    if (objectCount() != "0") {
+        // A database made before file paths were compared without regard to
+        // case gets the index that such a purge reads along.
+        runAll(db_,
+               "CREATE INDEX IF NOT EXISTS IX_TbPartPdfs_FilePath_NoCase "
+               "ON TbPartPdfs (FilePath COLLATE NOCASE)",
+               name_, nullptr);
+        return;
+    }
     // Another program may be creating it at the same moment: check again
     // under the write lock.
     Transaction transaction(db_, name_);
@@ -344,7 +354,8 @@ void SqliteEngine::delPdfFiles(std::vector<Parameter>& params) {
     // One statement takes effect on its own: no transaction around it.
     std::int64_t removed = 0;
     {
-        sqlite3_stmt* stmt = cache_->get(db_, "DELETE FROM TbPartPdfs WHERE FilePath = ?1", name_);
+        sqlite3_stmt* stmt =
+            cache_->get(db_, "DELETE FROM TbPartPdfs WHERE FilePath = ?1 COLLATE NOCASE", name_);
         detail::StatementUse use(stmt);
         check(db_, detail::bindText(stmt, 1, inputText(file)), name_);
         check(db_, sqlite3_step(stmt), name_);

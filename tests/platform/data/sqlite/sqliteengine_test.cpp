@@ -243,6 +243,58 @@ TEST_F(SqliteEngineTest, DelPdfFilesRemovesEarlierRegistrationsOfTheFile) {
     EXPECT_THROW(e->callProcedure("SP_DelPdfFiles;1", params), DbError);
 }
 
+// Sizes count code page 936 bytes and the purge ignores the case of ASCII
+// letters, as on SQL Server, so that every engine takes the same list file.
+TEST_F(SqliteEngineTest, ColumnSizesCountCodePage936BytesAndThePurgeIgnoresAsciiCase) {
+    auto e = openEngine();
+    const std::string cjk25 = text::cp("一二三四五六七八九十一二三四五六七八九十一二三四五");
+    struct Case {
+        const char* what;
+        std::string componentVer;  // a column of 50 bytes
+        bool accepted;
+    } cases[] = {
+        {"50 ASCII", std::string(50, 'a'), true},
+        {"51 ASCII", std::string(51, 'a'), false},
+        {"25 Chinese", cjk25, true},
+        {"25 Chinese and one more byte", cjk25 + "a", false},
+        {"the euro sign counts one", std::string(49, 'a') + text::cp("€"), true},
+        {"a Latin letter counts two", std::string(48, 'a') + text::cp("é"), true},
+        {"a Latin letter one byte over", std::string(49, 'a') + text::cp("é"), false},
+        {"50 bytes kept as a BLOB", std::string(50, '\xFF'), true},
+        {"51 bytes kept as a BLOB", std::string(51, '\xFF'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string message = messageOf([&] {
+            e->execute("insert into TbPartPdfs (ComponentVer) values (" +
+                       text::quoted(c.componentVer) + ")");
+        });
+        EXPECT_EQ(message, c.accepted ? "(no error)" : catalogue::stringTruncated());
+    }
+
+    insert(*e, "DN1", text::cp("D:\\图纸\\Part-A.DXF"));
+    insert(*e, "DN1", text::cp("D:\\图纸\\Part-B.DXF"));
+    std::vector<Parameter> params{
+        {"No", ParamType::VarChar, ParamDirection::Input, 50, {}, {}},
+        {"Ver", ParamType::VarChar, ParamDirection::Input, 50, {}, {}},
+        {"File",
+         ParamType::VarChar,
+         ParamDirection::Input,
+         50,
+         text::cp("d:\\图纸\\part-a.dxf"),
+         {}},
+        {"OutFlag", ParamType::Integer, ParamDirection::Output, 10, {}, 1},
+        {"OutMsg", ParamType::VarChar, ParamDirection::Output, 200, std::string(), {}}};
+    e->callProcedure("SP_DelPdfFiles;1", params);
+    EXPECT_EQ(column(*e, "select FilePath from TbPartPdfs where FilePath like 'D:%'"),
+              std::vector<std::string>{text::cp("D:\\图纸\\Part-B.DXF")});
+    // ... and finds the rows through an index, not by reading the table.
+    const auto plan = column(
+        *e, "explain query plan delete from TbPartPdfs where FilePath = 'x' collate nocase", 3);
+    ASSERT_FALSE(plan.empty());
+    EXPECT_NE(plan[0].find("IX_TbPartPdfs_FilePath_NoCase"), std::string::npos) << plan[0];
+}
+
 // Texts round-trip byte for byte, whether valid code page 936 or not, sent as
 // statement literals or as procedure parameters.
 TEST_F(SqliteEngineTest, TextsRoundTripByteForByte) {
