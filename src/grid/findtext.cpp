@@ -1,13 +1,40 @@
 #include "grid/findtext.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 
 namespace grid {
 
+namespace {
+
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+}  // namespace
+
 TextMatcher::TextMatcher(std::string_view text, FindMatching matching, bool caseInsensitive)
     : needle_(caseInsensitive ? text::upper(text) : std::string(text)),
       matching_(matching),
-      fold_(caseInsensitive) {}
+      fold_(caseInsensitive),
+      asciiNeedle_(isAscii(needle_)) {}
+
+void TextMatcher::fold(std::string_view part) {
+    if (!asciiNeedle_) {
+        text::upperInto(part, folded_);
+        return;
+    }
+    // A text of ASCII only matches single-byte characters: a match starts on
+    // a character boundary and holds no lead byte, so none of its bytes is the
+    // second byte of a double-byte character. Upper-casing the ASCII letters
+    // byte by byte is then the same as upper-casing by the locale, and
+    // needs neither the case tables nor a walk over the characters.
+    folded_.assign(part);
+    for (char& c : folded_) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    }
+}
 
 bool TextMatcher::matches(std::string_view cell) {
     const std::size_t n = needle_.size();
@@ -16,7 +43,7 @@ bool TextMatcher::matches(std::string_view cell) {
     // needs folding.
     auto folded = [this](std::string_view part) -> std::string_view {
         if (!fold_) return part;
-        text::upperInto(part, folded_);
+        fold(part);
         return folded_;
     };
     switch (matching_) {

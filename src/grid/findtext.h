@@ -31,9 +31,12 @@ class TextMatcher {
     bool matches(std::string_view cell);
 
   private:
+    void fold(std::string_view part);  // upper-cased into folded_
+
     std::string needle_;  // upper-cased when folding
     FindMatching matching_;
     bool fold_;
+    bool asciiNeedle_;
     std::string folded_;
 };
 

@@ -39,6 +39,8 @@ TEST(TextMatcher, MatchingCaseAndCharacterBoundaries) {
         {cp("图号ｘｙ"), cp("ＸＹ"), any, true, true},  // full-width letters have case
         {cp("图号ｘｙ"), cp("ＸＹ"), any, false, false},
         {cp("图号ab"), cp("图号AB"), any, true, true},
+        {cp("图号ab"), "AB", any, true, true},
+        {cp("ｘ"), "x", any, true, false},  // a full-width letter is not an ASCII one
         {"ABC", "abc", whole, true, true},
         {"ABC", "abc", whole, false, false},
         {"abcd", "abc", whole, true, false},
