@@ -19,7 +19,8 @@ function(exportdxf_server_tests name dir)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE EXPORTDXF_PG_DIR="${EXPORTDXF_PG_DIR}")
+  target_compile_definitions(${name} PRIVATE EXPORTDXF_PG_DIR="${EXPORTDXF_PG_DIR}"
+                                            EXPORTDXF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
@@ -28,3 +29,5 @@ endfunction()
 
 exportdxf_server_tests(platform_data_server_tests ${PROJECT_SOURCE_DIR}/tests/platform/data/odbc/server
                        DEPS platform_data)
+exportdxf_server_tests(app_core_server_tests ${PROJECT_SOURCE_DIR}/tests/app/core/server
+                       DEPS app_core)

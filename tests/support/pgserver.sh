@@ -73,6 +73,9 @@ Driver=$driver
 Servername=127.0.0.1
 Port=$port
 Database=parts
+# A failed statement rolls back the whole transaction; the default sends a
+# SAVEPOINT before every statement.
+Protocol=7.4-1
 INI
 echo "$port" >"$dir/port"
 chmod a+rx "$dir"; chmod a+r "$dir"/odbc.ini "$dir"/odbcinst.ini "$dir"/port

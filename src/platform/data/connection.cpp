@@ -8,6 +8,12 @@
 
 namespace data {
 
+namespace {
+// How often a procedure call or a commit inside a unit of work is tried on a
+// new connection, as the statement runner tries a statement.
+constexpr int kWorkAttempts = 3;
+}  // namespace
+
 Connection::Connection(EngineFactory factory) : factory_(std::move(factory)) {}
 
 Connection::~Connection() {
@@ -72,12 +78,14 @@ std::int64_t Connection::execute(std::string_view sql) {
 
 void Connection::callProcedure(std::string_view name, std::vector<Parameter>& params) {
     const std::vector<Parameter> inputs = params;
-    try {
-        sendInWork([&] { engine().callProcedure(name, params); });
-    } catch (const DbError& error) {
-        if (!inWork_ || !error.workLost()) throw;
-        params = inputs;
-        engine().callProcedure(name, params);  // on a new connection, the unit redone
+    for (int attempt = 1;; ++attempt) {
+        try {
+            sendInWork([&] { engine().callProcedure(name, params); });
+            break;
+        } catch (const DbError& error) {
+            if (!inWork_ || !error.workLost() || attempt == kWorkAttempts) throw;
+            params = inputs;  // again on a new connection, the unit redone
+        }
     }
     if (inWork_) work_.push_back({{}, std::string(name), inputs});
 }
@@ -106,13 +114,15 @@ void Connection::commitWork() {
             c.work_.clear();
         }
     } end{*this};
-    try {
-        sendInWork([&] { engine().commit(); });
-    } catch (const DbError& error) {
-        if (!error.workLost()) throw;
-        // The first commit may or may not have reached the server; the unit
-        // done again on a new connection gives the same end state.
-        engine().commit();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            sendInWork([&] { engine().commit(); });
+            return;
+        } catch (const DbError& error) {
+            // The commit may or may not have reached the server; the unit done
+            // again on a new connection gives the same end state.
+            if (!error.workLost() || attempt == kWorkAttempts) throw;
+        }
     }
 }
 

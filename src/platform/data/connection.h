@@ -46,8 +46,8 @@ class Connection {
     // the connection had never been lost. A failure that undid the unit on
     // the server closes the connection: a statement then fails with
     // connectionFailed() (the runner reconnects and tries again), a procedure
-    // call and the commit are tried once more on a new connection. Units do
-    // not nest.
+    // call and the commit are tried again on a new connection, three times in
+    // all. Units do not nest.
     void beginWork();   // throws DbError
     void commitWork();  // throws DbError; the unit ends either way
     void rollbackWork() noexcept;
