@@ -6,13 +6,10 @@
 
 #include "grid/dbgrideh.h"
 #include "grid/detail/suspenddisplay.h"
+#include "platform/data/fieldtype.h"
 
 namespace grid {
 namespace {
-
-bool comparable(const data::Query&, const TColumnEh&) {
-    return true;
-}
 
 // The data columns a search looks at, in display order.
 std::vector<int> searchColumns(const TDBGridEh& grid, const std::string& fieldName,
@@ -32,7 +29,8 @@ std::vector<int> searchColumns(const TDBGridEh& grid, const std::string& fieldNa
     } else if (options & AllColumns) {
         for (int c = 0; c < grid.columnCount(); ++c) {
             const TColumnEh& column = grid.column(c);
-            if (column.visible && (column.field < 0 || comparable(query, column)))
+            if (column.visible &&
+                (column.field < 0 || data::isComparable(query.fieldType(column.field))))
                 columns.push_back(c);
         }
     } else if (grid.columnCount() > 0 && grid.column(grid.currentColumn()).visible) {

@@ -143,6 +143,25 @@ TEST_F(GridFind, HiddenColumnsAndColumnsWithoutAFieldInAllColumns) {
     EXPECT_EQ(grid_->currentColumn(), 6);
 }
 
+TEST_F(GridFind, AllColumnsSkipFieldsThatCannotBeCompared) {
+    loadSample();
+    query_.close();
+    rows_->setFieldType(5, data::FieldType::Blob);      // FilePath
+    rows_->setFieldType(1, data::FieldType::WideMemo);  // ComponentNo
+    rows_->setFieldType(3, data::FieldType::Date);      // Station: comparable
+    query_.open();
+    goTo(1, 0);
+    EXPECT_FALSE(find("", "abc", kAll, FindDirection::All));
+    EXPECT_TRUE(find("", "ws3", kAll, FindDirection::All));
+    EXPECT_EQ(grid_->currentColumn(), 3);
+    // Named, or as the current column, such a field is searched all the same.
+    EXPECT_TRUE(find("FilePath", "abc", kNoCase, FindDirection::All));
+    EXPECT_EQ(grid_->currentColumn(), 5);
+    EXPECT_EQ(query_.recNo(), 2);
+    EXPECT_TRUE(find("", "/p/abc", kNoCase, FindDirection::Down));
+    EXPECT_EQ(query_.recNo(), 5);
+}
+
 TEST_F(GridFind, FailedSearchKeepsTheRecordAtItsRowInThePage) {
     load(200);
     const int page = grid_->visibleRowCount();
