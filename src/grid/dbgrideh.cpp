@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/detail/dropmarker.h"
 #include "grid/detail/fontmeasures.h"
+#include "platform/data/catalogue.h"
+#include "platform/data/dberror.h"
 #include "platform/ui/appfont.h"
 #include "platform/ui/errorhandler.h"
 
@@ -76,9 +79,11 @@ void TDBGridEh::addColumn(std::string fieldName, std::string title, TAlignment a
 }
 
 std::string_view TDBGridEh::drawingFieldText(std::string_view fieldName) const {
-    if (drawingRecNo_ <= 0 || !dataOpen()) return {};
+    if (!dataOpen()) return {};
     const int field = query_->fieldIndex(fieldName);
-    return field < 0 ? std::string_view{} : query_->fieldText(drawingRecNo_, field);
+    // A misspelt name must not read as an empty text on every row.
+    if (field < 0) throw data::DbError(data::catalogue::fieldNotFound(fieldName));
+    return drawingRecNo_ > 0 ? query_->fieldText(drawingRecNo_, field) : std::string_view{};
 }
 
 // --- rows ------------------------------------------------------------------------
@@ -232,6 +237,7 @@ bool TDBGridEh::leavesGrid(const QFocusEvent& event) const {
 
 void TDBGridEh::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason) cancelTitleGestures();  // the popup has the mouse
     // Leaving the grid cancels an unmodified blank record.
     if (leavesGrid(*event) && dataOpen() && query_->state() == data::DataSetState::Insert)
         query_->cancel();

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,11 @@
 #include "grid/findtext.h"
 #include "grid/gridlayout.h"
 #include "grid/gridselection.h"
+#include "grid/sortmarker.h"
 #include "platform/data/query.h"
 
 class QLineEdit;
+class QTimer;
 
 namespace grid {
 
@@ -42,8 +45,6 @@ enum TGridDrawStateFlag : unsigned {
 };
 using TGridDrawState = unsigned;  // a set of TGridDrawStateFlag
 
-enum class TSortMarkerEh { smNoneEh, smDownEh, smUpEh };
-
 // One data column (all read-only). Texts are code page 936.
 struct TColumnEh {
     std::string fieldName;
@@ -52,7 +53,9 @@ struct TColumnEh {
     int width = 64;
     bool visible = true;
     TSortMarkerEh sortMarker = TSortMarkerEh::smNoneEh;
-    int field = -1;  // index of the field in the open result; -1 when none
+    int sortIndex = 0;        // 1 while the column carries the sort marker, else 0
+    bool titleButton = true;  // the title is a push button
+    int field = -1;           // index of the field in the open result; -1 when none
 };
 
 class TDBGridEh;
@@ -66,6 +69,16 @@ using TGetCellParamsEvent =
 // Shows an error text (code page 936) the grid cannot handle itself, e.g. a
 // deletion that the result set refuses.
 using TGridErrorEvent = std::function<void(const std::string& message)>;
+
+// A click on a title button: the data column index and the column.
+using TTitleBtnClickEvent = std::function<void(TDBGridEh& sender, int aCol, TColumnEh& column)>;
+using TNotifyEvent = std::function<void(TDBGridEh& sender)>;
+// A column moved from one data column index to another.
+using TColumnMovedEvent = std::function<void(TDBGridEh& sender, int fromIndex, int toIndex)>;
+
+namespace detail {
+class DropMarker;
+}
 
 class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     Q_OBJECT
@@ -92,7 +105,9 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     void setOnError(TGridErrorEvent handler) { onError_ = std::move(handler); }
     // While OnGetCellParams runs: the 1-based position of the record of the row
     // being drawn (0 for a row without a record: the blank record, an empty
-    // result), and a field of that record by name ("" when none).
+    // result), and a field of that record by name ("" for a row without a
+    // record). Throws data::DbError("Field 'NAME' not found") for a name the
+    // result does not have.
     int drawingRecNo() const { return drawingRecNo_; }
     std::string_view drawingFieldText(std::string_view fieldName) const;
 
@@ -108,7 +123,7 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     QRect cellRect(int gridCol, int gridRow) const { return layout_.cellRect(gridCol, gridRow); }
     GridHit hitTest(QPoint point) const { return layout_.hitTest(point); }
     // The mouse cursor the grid shows over a point.
-    enum class GridCursor { Normal, SelectRecords, SelectColumn };
+    enum class GridCursor { Normal, SelectRecords, SelectColumn, SizeColumn };
     GridCursor cursorAt(QPoint point) const;
     int displayRowCount() const;
     // Record position of a display row (0 for the blank record or no record).
@@ -162,12 +177,68 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // Recomputes indicator width, row heights and scroll ranges.
     void layoutChanged();
 
+    // --- redrawing -------------------------------------------------------------------
+    // Repaint one grid cell, one grid row (0: the title row) across the grid.
+    void invalidateCell(int gridCol, int gridRow);
+    void invalidateRow(int gridRow);
+    void invalidateTitle() { invalidateRow(0); }
+
+    // --- title buttons, sort markers, column sizing and moving (dbgrideh_titles.cpp)
+    void setOnTitleBtnClick(TTitleBtnClickEvent handler) { onTitleBtnClick_ = std::move(handler); }
+    // When unassigned, a change of the sort marking goes to the sorting
+    // service (sortingservice.h).
+    void setOnSortMarkingChanged(TNotifyEvent handler) {
+        onSortMarkingChanged_ = std::move(handler);
+    }
+    void setOnColumnMoved(TColumnMovedEvent handler) { onColumnMoved_ = std::move(handler); }
+    // The column's field type while the data set is open and has its field;
+    // nullopt for a column without a field.
+    std::optional<data::FieldType> columnFieldType(int column) const;
+    bool columnSortable(int column) const { return sortableField(columnFieldType(column)); }
+    TSortMarkerEh columnFirstSortMarker(int column) const {
+        return firstSortMarker(columnFieldType(column));
+    }
+    // Sets a column's marker: a triangle takes it from every other column
+    // (one marked column at most) and gives the column SortIndex 1; smNoneEh
+    // leaves no column marked. Repaints the title row when anything changed.
+    void setSortMarker(int column, TSortMarkerEh marker);
+    // Columns carrying a marker, in display order (none or one).
+    std::vector<int> sortMarkedColumns() const;
+    // A click on a column's title button: raises OnTitleBtnClick, then
+    // advances the column's marker (the Ctrl variant with `ctrl`) and reports
+    // the change at once, or with `ctrl` when Ctrl is released while the grid
+    // has the focus. Throws ColumnNotSortable, markers unchanged, for a column
+    // that cannot be sorted.
+    void titleBtnClick(int column, bool shift, bool ctrl);
+    // Raises OnSortMarkingChanged, or asks the sorting service when unassigned.
+    void sortMarkingChanged();
+    bool sortNotificationPending() const { return sortPending_; }
+    // Sets a column's width and rebuilds the layout.
+    void setColumnWidth(int column, int width);
+    // Moves a column to another display position, the columns between
+    // shifting one place towards `from`; the current cell, the selection and
+    // an open editor stay on their columns. Raises OnColumnMoved.
+    void moveColumn(int from, int to);
+
+    // The mouse's state in the title row (for tests and the window).
+    enum class GridMouseState { Normal, ColumnSizing, ColumnMoving };
+    GridMouseState mouseState() const { return mouseState_; }
+    int pressedTitle() const { return pressedTitle_; }  // data column; -1 for none
+    bool titleShownPressed() const { return pressedTitle_ >= 0 && pressedShown_; }
+    int sizingLineX() const { return sizingLine_; }  // viewport x; while sizing
+    int moveFrom() const { return moveFrom_; }       // while moving
+    int moveTo() const { return moveTo_; }
+    // The drop marker window; nullptr before the first column move.
+    QWidget* dropMarker() const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -222,6 +293,24 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
 
     void reportError(const std::string& message);
 
+    // title row (dbgrideh_titles.cpp)
+    bool titlePress(QPoint pos);  // true when the press started a title gesture
+    void titleMove(QPoint pos);
+    void titleRelease(QPoint pos, Qt::KeyboardModifiers mods);
+    void startColumnMove(QPoint pressPoint, QPoint mouse);
+    void updateMoveDestination(QPoint pos);
+    void autoScrollTick();
+    void showDropMarker();
+    // End a column sizing or move without applying it (Esc), and with it a
+    // pressed title (the mouse capture lost).
+    void cancelColumnGesture();
+    void cancelTitleGestures();
+    // Keeps an open editor over the current cell after the columns changed.
+    void placeEditor();
+    void paintSortMarker(QPainter& p, const PaintContext& ctx, int col, QRect textArea,
+                         bool pressed);
+    void paintSizingLine(QPainter& p);
+
     data::Query* query_ = nullptr;
     std::vector<TColumnEh> columns_;
     GridLayout layout_;
@@ -237,9 +326,29 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     int drawingRecNo_ = 0;
     bool ownRefresh_ = false;         // a refresh we caused by suspending display updates
     bool syncingScrollBars_ = false;  // scroll bars being set from the layout
-    // The title shown pressed (sunken, caption one pixel right and down); -1
-    // for none. The titles are not buttons yet, so none is ever pressed.
+    // The title button held down (data column; -1 for none), whether it is
+    // shown pressed (sunken, caption one pixel right and down: the mouse is
+    // over it), and where it was pressed.
     int pressedTitle_ = -1;
+    bool pressedShown_ = false;
+    QPoint pressPoint_;
+    bool sortPending_ = false;  // a Ctrl+click waits for Ctrl's key-up
+    GridMouseState mouseState_ = GridMouseState::Normal;
+    int sizingColumn_ = -1;
+    int sizingLine_ = -1;   // viewport x just right of the column being sized
+    int sizingOffset_ = 0;  // from the mouse to that line
+    int moveFrom_ = -1;
+    int moveTo_ = -1;
+    QPoint lastMouse_;  // the mouse during a move, for the auto-scroll timer
+    QTimer* autoScroll_ = nullptr;
+    std::unique_ptr<detail::DropMarker> dropMarker_;
+    TTitleBtnClickEvent onTitleBtnClick_;
+    TNotifyEvent onSortMarkingChanged_;
+    TColumnMovedEvent onColumnMoved_;
+    // The first error a paint met in the cell hook, shown after the paint;
+    // the same error is shown again only after a paint without it.
+    std::string paintError_;
+    std::string shownPaintError_;
     QLineEdit* editor_ = nullptr;  // owned by the viewport
 
     DragMode drag_ = DragMode::None;

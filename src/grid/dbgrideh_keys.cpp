@@ -138,15 +138,16 @@ void TDBGridEh::deleteRecords() {
     try {
         if (marked > 0) {
             SuspendDisplay suspend(*this);
-            // From the last marked record to the first; positions follow the
-            // bookmark order, and deleting from the end shifts nothing before.
-            for (int pos = query_->recordCount(); pos >= 1 && !selection_.rows().empty(); --pos) {
-                const data::Bookmark bm = query_->bookmarkAt(pos);
-                if (!selection_.rows().contains(bm)) continue;
-                query_->setRecNo(pos);
-                query_->deleteCurrent();
-                selection_.recordDeleted(bm);
-            }
+            // Every marked record in one pass over the result: one by one,
+            // each deletion near the start would shift all the records after it.
+            std::vector<data::Bookmark> deleted;
+            deleted.reserve(marked);
+            query_->deleteRecords([this, &deleted](data::Bookmark bm) {
+                if (!selection_.rows().contains(bm)) return false;
+                deleted.push_back(bm);
+                return true;
+            });
+            for (data::Bookmark bm : deleted) selection_.recordDeleted(bm);
         } else if (query_->state() == data::DataSetState::Insert) {
             query_->cancel();
         } else {
@@ -169,13 +170,18 @@ void TDBGridEh::pressEscape() {
     selection_.clear();
     closeEditor();
     drag_ = DragMode::None;
+    cancelColumnGesture();
     viewport()->update();
 }
 
 // --- key table --------------------------------------------------------------------------
 
 void TDBGridEh::keyPressEvent(QKeyEvent* event) {
-    if (handleKey(event)) {
+    // Tab and Shift+Tab are the grid's own even while it has nothing to
+    // move between: passed on, they would take the focus out of the grid.
+    const bool tab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+                     !(event->modifiers() & Qt::AltModifier);
+    if (handleKey(event) || tab) {
         event->accept();
     } else {
         event->ignore();

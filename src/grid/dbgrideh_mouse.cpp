@@ -33,6 +33,8 @@ QCursor arrowCursor(bool down) {
 
 TDBGridEh::GridCursor TDBGridEh::cursorAt(QPoint point) const {
     if (!dataOpen()) return GridCursor::Normal;
+    // The sizing zone has its own function: the column-select cursor gives way.
+    if (layout_.sizingColumnAt(point) >= 0) return GridCursor::SizeColumn;
     const GridHit hit = hitTest(point);
     if (hit.area == HitArea::Indicator && query_->recordCount() > 0)
         return GridCursor::SelectRecords;
@@ -50,6 +52,9 @@ void TDBGridEh::updateCursor(QPoint pos) {
         case GridCursor::SelectColumn:
             viewport()->setCursor(down);
             break;
+        case GridCursor::SizeColumn:
+            viewport()->setCursor(Qt::SplitHCursor);
+            break;
         case GridCursor::Normal:
             viewport()->unsetCursor();
             break;
@@ -59,10 +64,12 @@ void TDBGridEh::updateCursor(QPoint pos) {
 void TDBGridEh::mousePressEvent(QMouseEvent* event) {
     if (!hasFocus() && !(editor_ != nullptr && editor_->hasFocus())) setFocus(Qt::MouseFocusReason);
     drag_ = DragMode::None;
+    cancelTitleGestures();
     if (!dataOpen()) return;
     const GridHit hit = hitTest(event->position().toPoint());
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (event->button() == Qt::LeftButton) {
+        if (titlePress(event->position().toPoint())) return;
         if (hit.area == HitArea::Indicator && recNoOfDisplayRow(hit.displayRow) > 0) {
             closeEditor();
             indicatorPress(hit.displayRow, mods);
@@ -81,11 +88,26 @@ void TDBGridEh::mousePressEvent(QMouseEvent* event) {
 }
 
 void TDBGridEh::mouseDoubleClickEvent(QMouseEvent* event) {
-    mousePressEvent(event);  // a double click is two clicks, nothing more
+    // In the title row the second press of a double click is only a double
+    // click: it presses no title and starts no sizing, so a double click on
+    // a title advances its marker once. Elsewhere it is two clicks.
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && pos.y() >= 0 && pos.y() < layout_.titleHeight()) {
+        cancelTitleGestures();
+        return;
+    }
+    mousePressEvent(event);
 }
 
 void TDBGridEh::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
+    if (pressedTitle_ >= 0 || mouseState_ != GridMouseState::Normal) {
+        if (event->buttons() & Qt::LeftButton) {
+            titleMove(pos);
+            return;
+        }
+        cancelTitleGestures();  // the release went elsewhere
+    }
     if ((event->buttons() & Qt::LeftButton) == 0 || drag_ == DragMode::None) {
         updateCursor(pos);
         return;
@@ -94,6 +116,15 @@ void TDBGridEh::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TDBGridEh::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton &&
+        (pressedTitle_ >= 0 || mouseState_ != GridMouseState::Normal)) {
+        try {
+            titleRelease(event->position().toPoint(), event->modifiers());
+        } catch (const std::exception& error) {
+            reportError(error.what());  // a column that cannot be sorted
+        }
+        return;
+    }
     const bool clickOnCurrent = drag_ == DragMode::Cells && !pressMoved_ && pressOnCurrent_ &&
                                 event->button() == Qt::LeftButton;
     drag_ = DragMode::None;
@@ -106,6 +137,9 @@ void TDBGridEh::contextMenuEvent(QContextMenuEvent* event) {
 
 bool TDBGridEh::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Leave) viewport()->unsetCursor();
+    // Another window taking over (a box, another program) takes the mouse
+    // with it: a pressed title, a sizing or a move ends unapplied.
+    if (event->type() == QEvent::WindowDeactivate) cancelTitleGestures();
     return QAbstractScrollArea::viewportEvent(event);
 }
 

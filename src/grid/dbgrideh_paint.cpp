@@ -15,15 +15,19 @@ namespace grid {
 struct TDBGridEh::PaintContext {
     QColor window, windowText, btnFace, highlight, highlightText, btnShadow, btnHighlight;
     QColor dataLine, fixedLine;
+    QColor sortMarkerPen;
     const TDBGridEh::FontMeasures* fonts = nullptr;
     bool open = false;
     bool gridFocused = false;
     bool editorFocused = false;
     bool deepDisplay = true;
     int currentRow = 0;
+    bool hookRan = false;
 };
 
 namespace {
+
+constexpr int kMarkerArea = 16;  // the right end of a title kept for its sort marker
 
 void drawRaisedBevel(QPainter& p, QRect r, QColor light, QColor dark) {
     p.fillRect(QRect(r.left(), r.top(), r.width(), 1), light);
@@ -87,6 +91,7 @@ void TDBGridEh::paintEvent(QPaintEvent* event) {
     ctx.btnHighlight = pal.color(QPalette::Active, QPalette::Light);
     ctx.dataLine = dataLineColor(ctx.window);
     ctx.fixedLine = fixedLineColor(false);  // classic scheme: no theme engine
+    ctx.sortMarkerPen = mixColor(ctx.fixedLine, pal.color(QPalette::Active, QPalette::Shadow), 50);
     ctx.fonts = &measures();
     ctx.open = dataOpen();
     ctx.gridFocused = hasFocus();
@@ -95,6 +100,7 @@ void TDBGridEh::paintEvent(QPaintEvent* event) {
     ctx.currentRow = currentDisplayRow();
     p.setFont(ctx.fonts->font);
 
+    paintError_.clear();
     const QRect dirty = event->rect();
     const int colCount = columnCount();
     // Title row, then the data rows shown.
@@ -127,29 +133,78 @@ void TDBGridEh::paintEvent(QPaintEvent* event) {
     if (right < viewport()->width()) {
         p.fillRect(QRect(right, 0, viewport()->width() - right, layout_.rowsBottom()), ctx.window);
     }
+    paintSizingLine(p);
+
+    // An error of the cell hook is shown once the paint is over; a paint
+    // cannot show a box, and each later paint would meet the same error.
+    if (!paintError_.empty() && paintError_ != shownPaintError_) {
+        shownPaintError_ = paintError_;
+        QMetaObject::invokeMethod(
+            this, [this, message = paintError_] { reportError(message); }, Qt::QueuedConnection);
+    } else if (ctx.hookRan && paintError_.empty()) {
+        shownPaintError_.clear();
+    }
+}
+
+void TDBGridEh::paintSortMarker(QPainter& p, const PaintContext& ctx, int col, QRect area,
+                                bool pressed) {
+    // A 7 x 8 box, its left edge 12 pixels left of the area's right edge,
+    // centred vertically; one pixel right and down while the title is pressed.
+    const int right = area.right() + 1;
+    int left = right - 12;
+    int top = (area.top() + area.bottom() + 1 - 8) / 2;
+    if (pressed) {
+        ++left;
+        ++top;
+    }
+    const int mid = left + 3;
+    const int boxRight = left + 6;
+    const int bottom = top + 7;
+    QPolygon outline;
+    if (columns_[col].sortMarker == TSortMarkerEh::smUpEh) {
+        outline << QPoint(mid, top) << QPoint(boxRight, bottom) << QPoint(left, bottom)
+                << QPoint(mid, top);
+    } else {
+        outline << QPoint(left, top) << QPoint(boxRight, top) << QPoint(mid, bottom)
+                << QPoint(left, top);
+    }
+    const bool columnSelected =
+        selection_.kind() == TGridSelectionTypeEh::gstColumns && selection_.columns().contains(col);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(columnSelected ? ctx.highlightText : ctx.sortMarkerPen, 0));
+    p.drawPolyline(outline);
+    p.drawPoints(outline);  // the raster engine may leave out a segment's end pixel
+    p.restore();
 }
 
 void TDBGridEh::paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect inner) {
     p.fillRect(inner, ctx.btnFace);
-    const bool pressed = col == pressedTitle_;
+    const bool pressed = col == pressedTitle_ && pressedShown_;
     if (pressed) {
         drawRaisedBevel(p, inner, ctx.btnShadow, ctx.btnHighlight);  // sunken
     } else {
         drawRaisedBevel(p, inner, ctx.btnHighlight, ctx.btnShadow);
     }
     const TColumnEh& column = columns_[col];
-    QRect textArea = inner.adjusted(1, 1, -1, -1);
+    const QRect area = inner.adjusted(1, 1, -1, -1);
+    // Too narrow a title shows no marker and keeps its whole width for the caption.
+    const bool marker = column.sortMarker != TSortMarkerEh::smNoneEh && area.width() >= kMarkerArea;
+    QRect textArea = area;
     if (pressed) textArea.translate(1, 1);
-    if (column.sortMarker != TSortMarkerEh::smNoneEh) textArea.setRight(textArea.right() - 16);
-    if (textArea.width() <= 0) return;
-    const QString caption = text::toQString(column.title);
-    const int textWidth = ctx.fonts->metrics.horizontalAdvance(caption);
-    const int x = textArea.left() + textArea.width() / 2 - textWidth / 2;
-    p.save();
-    p.setClipRect(textArea);
-    p.setPen(ctx.windowText);
-    p.drawText(QPoint(x, inner.top() + 2 + (pressed ? 1 : 0) + ctx.fonts->text.ascent), caption);
-    p.restore();
+    if (marker) textArea.setRight(textArea.right() - kMarkerArea);
+    if (textArea.width() > 0) {
+        const QString caption = text::toQString(column.title);
+        const int textWidth = ctx.fonts->metrics.horizontalAdvance(caption);
+        const int x = textArea.left() + textArea.width() / 2 - textWidth / 2;
+        p.save();
+        p.setClipRect(textArea);
+        p.setPen(ctx.windowText);
+        p.drawText(QPoint(x, inner.top() + 2 + (pressed ? 1 : 0) + ctx.fonts->text.ascent),
+                   caption);
+        p.restore();
+    }
+    if (marker) paintSortMarker(p, ctx, col, area, pressed);
 }
 
 void TDBGridEh::paintIndicatorCell(QPainter& p, PaintContext& ctx, int displayRow, QRect inner) {
@@ -204,10 +259,15 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
 
     if (onGetCellParams_) {
         drawingRecNo_ = recNo;
+        ctx.hookRan = true;
+        // The cell keeps the colours it had and the other cells are painted;
+        // the error is shown after the paint.
         try {
             onGetCellParams_(*this, column, font, fontColor, background, state);
-        } catch (const std::exception&) {
-            // A painter cannot show an error; the cell keeps the colours it had.
+        } catch (const std::exception& error) {
+            if (paintError_.empty()) paintError_ = error.what();
+        } catch (...) {
+            if (paintError_.empty()) paintError_ = "Unknown exception";
         }
         drawingRecNo_ = 0;
     }

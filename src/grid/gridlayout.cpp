@@ -78,6 +78,41 @@ int GridLayout::columnsRight() const {
     return x;
 }
 
+int GridLayout::columnAtX(int x) const {
+    if (x < indicatorWidth_) return -1;
+    int left = indicatorWidth_;
+    for (int c = leftCol_; c < static_cast<int>(widths_.size()); ++c) {
+        if (left >= viewport_.width()) break;
+        if (widths_[c] > 0 && x < left + widths_[c]) return c;
+        left += widths_[c];
+    }
+    return -1;
+}
+
+int GridLayout::lastShownColumn() const {
+    int last = -1;
+    int left = indicatorWidth_;
+    for (int c = leftCol_; c < static_cast<int>(widths_.size()) && left < viewport_.width(); ++c) {
+        if (widths_[c] > 0) last = c;
+        left += widths_[c];
+    }
+    return last;
+}
+
+int GridLayout::sizingColumnAt(QPoint point) const {
+    if (point.y() < 0 || point.y() >= titleHeight_ || point.x() < indicatorWidth_) return -1;
+    int found = -1;
+    int boundary = indicatorWidth_;
+    for (int c = leftCol_; c < static_cast<int>(widths_.size()); ++c) {
+        if (boundary >= viewport_.width()) break;
+        if (widths_[c] <= 0) continue;
+        boundary += widths_[c];
+        if (point.x() >= boundary - kSizingZoneLeft && point.x() <= boundary + kSizingZoneRight)
+            found = c;
+    }
+    return found;
+}
+
 QRect GridLayout::cellRect(int gridCol, int gridRow) const {
     int x = 0;
     int w = indicatorWidth_;

@@ -25,6 +25,10 @@ inline int titleRowHeightFor(int textHeight) {
 }
 // Height of the column-select zone at the bottom of a title cell.
 constexpr int kColumnSelectZone = 7;
+// The column-sizing zone around a data column's right boundary in the title
+// row: 3 pixels left of it to 4 pixels right (7 div 2 to the left).
+constexpr int kSizingZoneLeft = 3;
+constexpr int kSizingZoneRight = 4;
 
 enum class HitArea { None, Corner, Title, Indicator, Data, Empty };
 
@@ -70,6 +74,17 @@ class GridLayout {
     int columnLeft(int column) const;
     // x just right of the last data column shown.
     int columnsRight() const;
+    // Shown data column whose pixels include x; -1 for none (the indicator
+    // column, right of the last column, a hidden column).
+    int columnAtX(int x) const;
+    // Last data column shown, at least partly; -1 when none is.
+    int lastShownColumn() const;
+    // The data column whose sizing zone holds `point`: in the title row, right
+    // of the indicator column, from kSizingZoneLeft pixels left of the
+    // column's boundary (the x where the next column starts) to
+    // kSizingZoneRight pixels right of it. Where two zones overlap the
+    // rightmost column wins. -1 outside every zone.
+    int sizingColumnAt(QPoint point) const;
 
     QRect cellRect(int gridCol, int gridRow) const;
     GridHit hitTest(QPoint point) const;

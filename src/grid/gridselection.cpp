@@ -185,7 +185,12 @@ void TDBGridEhSelection::extendColumns(int column) {
         clickColumn(column, true);
         return;
     }
-    becomes(TGridSelectionTypeEh::gstColumns);
+    if (kind_ != TGridSelectionTypeEh::gstColumns) {
+        // From another kind of selection the range starts afresh at the
+        // anchor, which takes its state again.
+        becomes(TGridSelectionTypeEh::gstColumns);
+        cols_.set(colAnchor_, colAnchorState_);
+    }
     const int lo = std::min(colAnchor_, column);
     const int hi = std::max(colAnchor_, column);
     std::vector<int> kept;
@@ -203,13 +208,15 @@ void TDBGridEhSelection::extendColumns(int column) {
     settle();
 }
 
+int columnAfterMove(int column, int from, int to) {
+    if (column == from) return to;
+    if (from < to && column > from && column <= to) return column - 1;
+    if (to < from && column >= to && column < from) return column + 1;
+    return column;
+}
+
 void TDBGridEhSelection::columnMoved(int from, int to) {
-    auto remap = [from, to](int c) {
-        if (c == from) return to;
-        if (from < to && c > from && c <= to) return c - 1;
-        if (to < from && c >= to && c < from) return c + 1;
-        return c;
-    };
+    auto remap = [from, to](int c) { return columnAfterMove(c, from, to); };
     TDBGridEhSelectionCols moved;
     for (int c : cols_.columns()) moved.set(remap(c), true);
     cols_ = moved;

@@ -60,6 +60,10 @@ class TDBGridEhSelectionCols {
     std::vector<int> columns_;  // sorted
 };
 
+// Where a column at display index `column` stands after the column at
+// `from` moved to `to` (the columns between shift one place towards `from`).
+int columnAfterMove(int column, int from, int to);
+
 class TDBGridEhSelection {
   public:
     // Resolves bookmarks to 1-based positions (0 = gone) and back.

@@ -165,6 +165,14 @@ TEST_F(GridKeys, ClosedDataSetIgnoresKeys) {
     EXPECT_FALSE(grid_->editorOpen());
     EXPECT_TRUE(boxes_.boxes.empty());
     EXPECT_FALSE(query_.active());
+    // Tab and Shift+Tab stay the grid's: they take the focus nowhere.
+    focusGrid();
+    for (int k : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        key(k);
+        EXPECT_TRUE(grid_->hasFocus()) << k;
+    }
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(grid_->hasFocus());
 }
 
 TEST_F(GridKeys, LeavingTheGridCancelsTheBlankRecordAndKeepsTheSelection) {

@@ -125,6 +125,17 @@ TEST_F(GridMouse, ColumnStripSelectsColumns) {
     EXPECT_FALSE(grid_->isCellSelected(5, 3));
 }
 
+TEST_F(GridMouse, ShiftClickOnAColumnAfterARecordSelectionStartsAtTheAnchor) {
+    load(5);
+    click(columnZone(1));
+    click(indicatorPoint(2));  // the records take over the selection
+    click(columnZone(3), kShift);
+    EXPECT_EQ(selectedColumns(), (std::vector<int>{1, 2, 3}));
+    key(Qt::Key_Escape);  // cleared: the anchor stays, and starts the range again
+    click(columnZone(0), kShift);
+    EXPECT_EQ(selectedColumns(), (std::vector<int>{0, 1}));
+}
+
 TEST_F(GridMouse, ClosedDataSetOnlyTakesTheFocus) {
     focusElsewhere();
     click(indicatorPoint(1));

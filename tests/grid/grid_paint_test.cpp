@@ -179,6 +179,42 @@ TEST_F(GridPaint, LongCentredTextIsCentredByItsWidth) {
     EXPECT_TRUE(hasText(image, grid_->cellRect(2, 1), kGreen));
 }
 
+TEST_F(GridPaint, AHookErrorIsShownOnceAfterThePaintAndTheOtherCellsArePainted) {
+    load(3);
+    goTo(1, 0);
+    // A misspelt field name is an error, not an empty text on every row.
+    grid_->setOnGetCellParams([](TDBGridEh& g, const grid::TColumnEh& column, QFont&,
+                                 QColor& fontColor, QColor&, grid::TGridDrawState) {
+        if (column.fieldName == "Station") {
+            fontColor = g.drawingFieldText("Sucess") == "1" ? kGreen : kRed;
+        } else {
+            fontColor = kGreen;
+        }
+    });
+    focusElsewhere();
+    const QImage image = grab();
+    EXPECT_TRUE(boxes_.boxes.empty());  // not from inside the paint
+    QApplication::processEvents();
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Field 'Sucess' not found."});
+    EXPECT_TRUE(hasText(image, grid_->cellRect(2, 2), kGreen));
+    EXPECT_TRUE(hasText(image, grid_->cellRect(5, 3), kGreen));
+    EXPECT_FALSE(hasText(image, grid_->cellRect(4, 2), kRed));  // kept the colour it had
+    // The same error again is not shown again...
+    grab();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes_.boxes.size(), 1u);
+    // ...until a paint has gone without it.
+    grid_->setOnGetCellParams(nullptr);
+    grab();
+    grid_->setOnGetCellParams(
+        [](TDBGridEh&, const grid::TColumnEh&, QFont&, QColor&, QColor&, grid::TGridDrawState) {
+            throw std::runtime_error("broken hook");
+        });
+    grab();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes_.texts().back(), "broken hook.");
+}
+
 TEST_F(GridPaint, ClosedEmptyAndBlankRows) {
     // Closed: filled cells, no hook.
     QImage image = grab();

@@ -261,6 +261,38 @@ void Query::deleteCurrent() {
     notify(DataSetEvent::RecordDeleted);
 }
 
+std::size_t Query::deleteRecords(const std::function<bool(Bookmark)>& marked) {
+    requireActive();
+    leaveInsert();
+    const auto first = std::find_if(order_.begin(), order_.end(), marked);
+    if (first == order_.end()) return 0;
+    const std::size_t firstAt = static_cast<std::size_t>(first - order_.begin());
+    auto kept = first;
+    for (auto it = first; it != order_.end(); ++it) {
+        if (!marked(*it)) {
+            *kept++ = *it;
+        } else if (!positionOfRow_.empty()) {
+            positionOfRow_[*it] = 0;
+        }
+    }
+    const std::size_t removed = static_cast<std::size_t>(order_.end() - kept);
+    if (!positionOfRow_.empty()) positionsStaleFrom_ = std::min(positionsStaleFrom_, firstAt);
+    order_.erase(kept, order_.end());
+    if (order_.empty()) {
+        current_ = -1;
+        bof_ = eof_ = true;
+    } else if (firstAt >= order_.size()) {
+        current_ = recordCount() - 1;
+        bof_ = false;
+        eof_ = true;
+    } else {
+        current_ = static_cast<int>(firstAt);
+        bof_ = eof_ = false;
+    }
+    notify(DataSetEvent::RecordDeleted);
+    return removed;
+}
+
 void Query::insertBlank() {
     requireActive();
     leaveInsert();

@@ -4,6 +4,7 @@
 // positions, stable bookmarks, local deletion (never sent to the database), a
 // blank record in insert state, and suspend/resume of display updates.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,13 @@ class Query {
     // record (or the new last one) becomes current. Throws DbError when there
     // is no record to delete.
     void deleteCurrent();
+    // Removes every record whose bookmark `marked` accepts, in one pass over
+    // the result (linear in its size, however many go). Leaves the data set
+    // as deleting them one by one from the last to the first would: the
+    // record that followed the first one removed is current (the new last
+    // record when none followed). A blank record is cancelled first. Returns
+    // how many were removed.
+    std::size_t deleteRecords(const std::function<bool(Bookmark)>& marked);
 
     DataSetState state() const { return state_; }
     // A blank record in insert state before the current record / after the last.
