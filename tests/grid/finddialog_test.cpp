@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <utility>
 
 #include "grid/executefinddialog.h"
 #include "gridfixture.h"
@@ -199,6 +200,21 @@ TEST_F(FindDialog, ScopeListFollowsTheVisibleColumns) {
             EXPECT_TRUE(d.dlg.searchFromStart());
         }));
     }
+}
+
+TEST_F(FindDialog, AScopeEntryFollowsItsColumnWhenColumnsMove) {
+    load(12);
+    goTo(3, 1);
+    TDBGridEhFindDlg own;
+    ASSERT_TRUE(withOwnDialog(own, "PN-4", [&](const Dialog& d) {
+        d.choose(d.scope(), 5);                         // 文件
+        std::swap(grid_->column(0), grid_->column(5));  // the file column moves to the front
+        grid_->layoutChanged();
+        d.key(Qt::Key_Return);
+        EXPECT_EQ(query_.recNo(), 4);
+        EXPECT_EQ(grid_->currentColumn(), 0);
+        EXPECT_EQ(grid_->column(0).fieldName, "FilePath");
+    }));
 }
 
 TEST_F(FindDialog, EnterStepsThroughTheMatchesAndEscCloses) {
