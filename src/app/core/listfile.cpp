@@ -1,6 +1,7 @@
 #include "app/core/listfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,8 @@ constexpr int kMaxFields = 1001;
 // The system's code for a file that another process holds in a way that the
 // open's sharing does not allow.
 constexpr int kSharingViolation = 32;
+// The system's code for a read that found the end of the file before it expected.
+constexpr int kReadBeyondEnd = 100;
 
 // The list is opened sharing it for reading only, so that a list the export
 // step is still writing is refused rather than read half-written. A read lease
@@ -57,13 +60,16 @@ class DistinctLines {
 }  // namespace
 
 void LoadFileToList(std::string_view fileName, std::vector<std::string>& list) {
-    const std::string path = platform::executableDir() + std::string(fileName);
+    const std::string path = platform::executableDir() + platform::pathFromText(fileName);
     if (!platform::fileExists(path)) return;
     list.clear();
 
     platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) throw platform::IoError(platform::IoError::codeFromErrno(errno));
     if (heldOpenForWriting(file.get())) throw platform::IoError(kSharingViolation);
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) != 0)
+        throw platform::IoError(platform::IoError::codeFromErrno(errno));
 
     // Every CR is dropped: before a LF the LF ends the line anyway, and a lone
     // CR is not a line end. A line is pending once any byte of it was read.
@@ -71,6 +77,7 @@ void LoadFileToList(std::string_view fileName, std::vector<std::string>& list) {
     std::string line;
     bool linePending = false;
     char buffer[64 * 1024];
+    off_t total = 0;
     for (;;) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got < 0) {
@@ -78,6 +85,7 @@ void LoadFileToList(std::string_view fileName, std::vector<std::string>& list) {
             throw platform::IoError(platform::IoError::codeFromErrno(errno));
         }
         if (got == 0) break;
+        total += got;
         const char* run = buffer;  // bytes not yet copied into `line`
         const char* const end = buffer + got;
         for (const char* p = buffer; p != end; ++p) {
@@ -102,6 +110,16 @@ void LoadFileToList(std::string_view fileName, std::vector<std::string>& list) {
             linePending = true;
         }
     }
+    // A file cut short while it was read would give its last line cut too, and
+    // one that grew is still being written: either is refused rather than
+    // registered in part.
+    struct stat ended {};
+    if (::fstat(file.get(), &ended) != 0)
+        throw platform::IoError(platform::IoError::codeFromErrno(errno));
+    if (total < opened.st_size || ended.st_size < opened.st_size)
+        throw platform::IoError(kReadBeyondEnd);
+    if (total != opened.st_size || ended.st_size != opened.st_size)
+        throw platform::IoError(kSharingViolation);
     if (linePending) lines.add(std::move(line));
 }
 

@@ -14,8 +14,9 @@ namespace app {
 // When no regular file of that name exists, returns at once and `list` keeps
 // what it held. Throws platform::IoError when the file cannot be opened or
 // read, also with code 32 while any process has it open for writing (the
-// export step not done with it); `list` then holds the lines read before the
-// failure.
+// export step not done with it) or when it grew while it was read, and with
+// code 100 when it got shorter while it was read; `list` then holds the lines
+// read before the failure.
 void LoadFileToList(std::string_view fileName, std::vector<std::string>& list);
 
 // Splits `text` at `delimiter` into `list` and returns the number of fields.

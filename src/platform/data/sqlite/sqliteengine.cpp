@@ -291,8 +291,25 @@ bool SqliteEngine::runCached(std::string_view sql, ResultSet* rows, std::int64_t
     return true;
 }
 
-ResultSet SqliteEngine::query(std::string_view sql) {
+void SqliteEngine::ensureOpen(bool checkMoved) {
     if (!db_) throw DbError(catalogue::connectionFailed());
+    int moved = 0;
+    if (!checkMoved ||
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
+        return;
+    // The log beside the path belongs to the file that went away. Moved into
+    // that file and emptied, it is never applied to the file now at the path
+    // (SQLite's close leaves the log of a moved file in place).
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    throw DbError(
+        text::format(text::cp("数据库文件 \"%s\" 在使用中被删除或替换，未能写入。"), {name_}),
+        std::to_string(SQLITE_READONLY_DBMOVED),
+        "the database file was removed or replaced while it was open");
+}
+
+ResultSet SqliteEngine::query(std::string_view sql) {
+    ensureOpen(false);
     ResultSet rows;
     std::int64_t affected;
     if (!runCached(sql, &rows, affected)) runAll(db_, detail::statementToUtf8(sql), name_, &rows);
@@ -300,14 +317,14 @@ ResultSet SqliteEngine::query(std::string_view sql) {
 }
 
 std::int64_t SqliteEngine::execute(std::string_view sql) {
-    if (!db_) throw DbError(catalogue::connectionFailed());
+    ensureOpen(db_ && sqlite3_get_autocommit(db_));
     std::int64_t affected;
     if (runCached(sql, nullptr, affected)) return affected;
     return runAll(db_, detail::statementToUtf8(sql), name_, nullptr);
 }
 
 void SqliteEngine::callProcedure(std::string_view name, std::vector<Parameter>& params) {
-    if (!db_) throw DbError(catalogue::connectionFailed());
+    ensureOpen(db_ && sqlite3_get_autocommit(db_));
     const std::string_view procedure = withoutNumberSuffix(name);
     if (text::equalsNoCase(procedure, "GetTiMaxNo")) {
         getTiMaxNo(params);
@@ -371,12 +388,12 @@ std::string SqliteEngine::dbmsName() const {
 }
 
 void SqliteEngine::beginTransaction() {
-    if (!db_) throw DbError(catalogue::connectionFailed());
+    ensureOpen(true);
     check(db_, sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), name_);
 }
 
 void SqliteEngine::commit() {
-    if (!db_) throw DbError(catalogue::connectionFailed());
+    ensureOpen(true);
     check(db_, sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), name_);
 }
 

@@ -45,6 +45,10 @@ class SqliteEngine : public Engine {
     void close() noexcept override;
     bool isOpen() const override { return db_ != nullptr; }
     bool alive() override { return db_ != nullptr; }
+    // A write outside a unit of work, the start of a unit and its commit
+    // throw DbError(a text naming the file) once the database file has been removed
+    // or replaced since it was opened: what the connection writes would go to
+    // the file no longer at the path, and be lost. A unit open then is undone.
     ResultSet query(std::string_view sql) override;
     std::int64_t execute(std::string_view sql) override;
     // "GetTiMaxNo" and "SP_DelPdfFiles", with or without ";1"; any other name
@@ -59,6 +63,9 @@ class SqliteEngine : public Engine {
 
   private:
     void ensureSchema();
+    // Throws connectionFailed when closed; throws as stated above when the
+    // file has moved and `checkMoved` is set.
+    void ensureOpen(bool checkMoved);
     // The error for a database that cannot be opened (databaseCannotOpen of
     // the name), with SQLite's code and reason; also writes the file's path
     // and the reason to standard error.
