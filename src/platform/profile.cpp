@@ -229,7 +229,9 @@ bool writable(std::string_view section, std::string_view key, std::string_view v
         hasLineBreak(value)) {
         return false;
     }
-    if (text::find(section, "]") != std::string_view::npos) return false;
+    // The closing ']' must read as one: no ']' in the name, and no lead byte at
+    // its end that would take the ']' as its second byte.
+    if (text::find(std::string(section) + "]", "]") != section.size()) return false;
     return key.find('=') == std::string_view::npos && key.front() != '[' && key.front() != ';';
 }
 

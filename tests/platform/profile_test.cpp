@@ -136,12 +136,16 @@ TEST(ProfileWrite, RefusesTextThatWouldNotReadBackAsWritten) {
              {"s", "k", "1\n[evil]\nx=1"},
              {"s", "a=b", "1"},
              {"s]", "k", "1"},
+             {"s\x81", "k", "1"},  // the closing ']' would read as its second byte
              {"s", "", "1"},
              {"", "k", "1"},
          }) {
         EXPECT_FALSE(writeProfileString(dir.file("t.ini"), section, key, value)) << key << value;
     }
     EXPECT_EQ(dir.read("t.ini"), "[s]\nk=1\n");
+    // A whole character whose second byte is ']' is a name like any other.
+    ASSERT_TRUE(writeProfileString(dir.file("u.ini"), "\x81\x5D", "k", "1"));
+    EXPECT_EQ(readProfileString(dir.file("u.ini"), "\x81\x5D", "k", ""), "1");
 }
 
 // An unprivileged user (nobody on Debian) for the tests that need another
