@@ -88,6 +88,14 @@ const std::filesystem::path& executablePath() {
 
 }  // namespace
 
+std::string pathFromText(std::string_view cp936) {
+    return text::toUtf8(cp936);
+}
+
+std::string textFromPath(std::string_view path) {
+    return text::fromQString(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+}
+
 const std::string& executableDir() {
     if (!executableDirOverride().empty()) return executableDirOverride();
     static const std::string dir = [] {
@@ -125,7 +133,8 @@ std::string applicationTitle(std::string_view executableFileName) {
 }
 
 std::string applicationTitle() {
-    static const std::string title = applicationTitle(executablePath().filename().string());
+    static const std::string title =
+        applicationTitle(textFromPath(executablePath().filename().string()));
     return title;
 }
 

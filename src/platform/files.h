@@ -1,6 +1,9 @@
 #pragma once
-// Files and folders as the program sees them: paths are code page 936 bytes
-// (held as-is on Linux, where file names are bytes).
+// Files and folders as the program sees them. Paths are file-system names:
+// bytes as the system holds them (UTF-8 by convention), not program text
+// (code page 936). pathFromText and textFromPath convert between the two
+// wherever a name crosses, so a folder of any name works, even one that code
+// page 936 cannot spell.
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,7 +27,14 @@ class IoError : public std::runtime_error {
     int code_;
 };
 
-// The folder of the running executable, with a trailing '/'. Found from
+// The file-system name of a program text, such as a file name from a
+// settings file. Bytes that are not valid code page 936 become U+FFFD.
+std::string pathFromText(std::string_view cp936);
+// A path as program text, to be shown: characters that code page 936 lacks,
+// and bytes that are not UTF-8, become '?'.
+std::string textFromPath(std::string_view path);
+
+// The folder of the running executable (a path), with a trailing '/'. Found from
 // /proc/self/exe, never the working directory. Tests may override it.
 const std::string& executableDir();
 void setExecutableDirForTesting(std::string dirWithSlash);  // "" restores

@@ -46,7 +46,7 @@ Truth integerTruth(std::string_view s) {
 bool ReadConfigBool(std::string_view fileName, std::string_view section, std::string_view key,
                     bool defaultValue) {
     if (section.empty() || key.empty()) return false;
-    const std::string path = configFolder() + "/" + std::string(fileName);
+    const std::string path = configFolder() + "/" + platform::pathFromText(fileName);
     switch (integerTruth(platform::readProfileString(path, section, key, ""))) {
         case Truth::True:
             return true;
@@ -63,9 +63,9 @@ void WriteConfigBool(std::string_view fileName, std::string_view section, std::s
     if (section.empty() || key.empty()) return;
     const std::string folder = configFolder();
     if (!platform::directoryExists(folder)) platform::createDirectory(folder);
-    const std::string path = folder + "/" + std::string(fileName);
+    const std::string path = folder + "/" + platform::pathFromText(fileName);
     if (!platform::writeProfileString(path, section, key, value ? "1" : "0")) {
-        throw WriteFailed(text::format("Unable to write to %s", {path}));
+        throw WriteFailed(text::format("Unable to write to %s", {platform::textFromPath(path)}));
     }
 }
 

@@ -81,7 +81,7 @@ std::string ComposeConnectionString(const ServerSettings& s) {
 void SetADOConString(data::Connection& connection, std::string_view fileName,
                      std::string& composed) {
     const ServerSettings settings =
-        ReadServerSettings(platform::executableDir() + std::string(fileName));
+        ReadServerSettings(platform::executableDir() + platform::pathFromText(fileName));
     const std::string s = ComposeConnectionString(settings);
     composed = s;
 

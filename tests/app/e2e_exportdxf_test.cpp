@@ -81,13 +81,15 @@ class EndToEnd : public ::testing::Test {
 
     // Starts the program from another working directory: it must find its
     // files beside itself.
-    void start(const QStringList& arguments, const QString& libraryPath = {}) {
+    void start(const QStringList& arguments, const QString& libraryPath = {},
+               const fs::path& executable = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (!libraryPath.isEmpty()) env.insert("LD_LIBRARY_PATH", libraryPath);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(QDir::tempPath());
-        program.start(QString::fromStdString((folder() / "ExportDxf").string()), arguments);
+        const fs::path started = executable.empty() ? folder() / "ExportDxf" : executable;
+        program.start(QString::fromStdString(started.string()), arguments);
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
@@ -168,6 +170,29 @@ TEST_F(EndToEnd, QtOptionsBeforeAutoKeepItFromBeingTheFirstArgument) {
         program.kill();
         program.waitForFinished(5000);
     }
+}
+
+// A folder and a program named in Chinese: the box's title (the program's
+// name) and the file named on standard error read as the user wrote them.
+// The database there is no database: the user is told so in the catalogue's
+// words, and SQLite's reason is on standard error.
+TEST_F(EndToEnd, ChineseNamesReadAsWrittenAndWhyTheDatabaseCannotOpen) {
+    const fs::path chinese = folder() / "导出";
+    fs::create_directory(chinese);
+    fs::copy_file(folder() / "ExportDxf", chinese / "导出Dxf");
+    fs::copy_file(folder() / "libErrorInfo.so", chinese / "libErrorInfo.so");
+    write("导出/DxfFiles.TXT", "1*P-001*A*S1*/dxf/P-001.dxf\r\n");
+    write("导出/PartsDb.sqlite", std::string(4096, 'x'));
+    start({"auto"}, {}, chinese / "导出Dxf");
+    const std::string reason = (chinese / "PartsDb.sqlite").string() + ": file is not a database\n";
+    std::string shown;
+    EXPECT_TRUE(staysOpenAfter([&] {
+        shown += standardError();
+        return shown.find(reason) != std::string::npos;
+    })) << shown;
+    EXPECT_NE(shown.find("导出dxf: 无法打开登录所请求的数据库 \"PartsDb.sqlite\"。登录失败。"),
+              std::string::npos)
+        << shown;
 }
 
 TEST_F(EndToEnd, MissingListFileIsReportedAndTheWindowStays) {

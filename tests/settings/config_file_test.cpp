@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "settings/settings.h"
 #include "support/exe_dir.h"
 
@@ -100,6 +101,36 @@ TEST(WriteConfigBool, AnUnwritableFileNamesItsFullPath) {
     } catch (const settings::WriteFailed& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + exe.path() + "Config/Config.ini");
     }
+}
+
+// The executable's folder may be named in any script: the option file is
+// found there, and a message names the folder as the user reads it, with '?'
+// for a character that code page 936 lacks.
+TEST(WriteConfigBool, FoldersNamedInAnyScriptWorkAndShowInMessagesAsWritten) {
+    const struct {
+        const char* folder;  // UTF-8, as the file system holds it
+        const char* shown;   // UTF-8
+    } cases[] = {{"导出", "导出"}, {"Włocławek", "W?oc?awek"}, {"dxf\xF0\x9F\x98\x80", "dxf?"}};
+    testing_support::TempDir base;
+    for (const auto& c : cases) {
+        const std::string folder = base.file(c.folder) + "/";
+        std::filesystem::create_directory(folder);
+        platform::setExecutableDirForTesting(folder);
+        WriteConfigBool("Config.ini", "option", "close", true);
+        EXPECT_TRUE(ReadConfigBool("Config.ini", "option", "close", false)) << c.folder;
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "Config/Config.ini")) << c.folder;
+
+        std::filesystem::remove(folder + "Config/Config.ini");
+        std::filesystem::create_directory(folder + "Config/Config.ini");
+        try {
+            WriteConfigBool("Config.ini", "option", "close", true);
+            ADD_FAILURE() << "no error in " << c.folder;
+        } catch (const settings::WriteFailed& e) {
+            EXPECT_EQ(text::toUtf8(e.what()),
+                      "Unable to write to " + base.path() + c.shown + "/Config/Config.ini");
+        }
+    }
+    platform::setExecutableDirForTesting("");
 }
 
 }  // namespace

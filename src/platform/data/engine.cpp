@@ -11,8 +11,9 @@ EngineFactory defaultEngineFactory() {
     return [](const ConnectionString& cs) -> std::unique_ptr<Engine> {
         const std::string dataSource = cs.value("Data Source").value_or("");
         if (std::optional<std::string> name = sqlitePathOf(dataSource)) {
-            std::string path =
-                !name->empty() && name->front() != '/' ? platform::executableDir() + *name : *name;
+            // The name is program text; the file is found by its file-system name.
+            std::string path = platform::pathFromText(*name);
+            if (!path.empty() && path.front() != '/') path = platform::executableDir() + path;
             return std::make_unique<SqliteEngine>(*name, std::move(path));
         }
         return std::make_unique<odbc::OdbcEngine>(odbc::odbcTargetOf(cs));

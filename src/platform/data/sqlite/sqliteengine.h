@@ -30,8 +30,8 @@ constexpr int kDefaultBusyTimeoutMs = 5000;
 class SqliteEngine : public Engine {
   public:
     // `name` is the database as the connection string gives it (used in
-    // messages), `path` the file to open (code page 936 bytes, as file names are),
-    // `busyTimeoutMs` how long a statement waits for another connection's lock
+    // messages), `path` the file to open (a file-system name, see
+    // platform/files.h), `busyTimeoutMs` how long a statement waits for another connection's lock
     // before it fails with timeoutExpired.
     SqliteEngine(std::string name, std::string path, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     ~SqliteEngine() override;

@@ -92,6 +92,20 @@ TEST_F(SqliteEngineTest, FactoryTakesRelativePathsFromTheExecutableFolderAndIgno
     platform::setExecutableDirForTesting("");
 }
 
+// The connection string is program text (code page 936); the file it names is
+// found by its file-system name, in a folder of any name.
+TEST_F(SqliteEngineTest, ADatabaseNamedInChineseIsTheFileOfThatName) {
+    const std::string folder = dir.file("Włocławek/");  // ł: not in code page 936
+    platform::createDirectory(folder);
+    platform::setExecutableDirForTesting(folder);
+    Connection c;
+    c.setConnectionString(text::cp("Provider=SQLOLEDB.1;Data Source=sqlite:零件库.sqlite"));
+    c.open();
+    EXPECT_TRUE(platform::fileExists(folder + "零件库.sqlite"));
+    c.close();
+    platform::setExecutableDirForTesting("");
+}
+
 TEST_F(SqliteEngineTest, ViewNumbersRowsWithinAnImportInOrder) {
     auto e = openEngine();
     insert(*e, "DN-A", "/a1.dxf", "1");
