@@ -54,6 +54,7 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TDBGridEh::~TDBGridEh() {
     if (query_ != nullptr) query_->removeListener(this);
+    delete dropMarker_;
 }
 
 void TDBGridEh::setDataSet(data::Query* query) {

@@ -14,6 +14,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -341,7 +342,8 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     int moveTo_ = -1;
     QPoint lastMouse_;  // the mouse during a move, for the auto-scroll timer
     QTimer* autoScroll_ = nullptr;
-    std::unique_ptr<detail::DropMarker> dropMarker_;
+    // In the grid's window, which would delete it with itself: a guarded pointer.
+    QPointer<detail::DropMarker> dropMarker_;
     TTitleBtnClickEvent onTitleBtnClick_;
     TNotifyEvent onSortMarkingChanged_;
     TColumnMovedEvent onColumnMoved_;

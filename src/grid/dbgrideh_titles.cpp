@@ -240,7 +240,7 @@ void TDBGridEh::autoScrollTick() {
 }
 
 QWidget* TDBGridEh::dropMarker() const {
-    return dropMarker_.get();
+    return dropMarker_;
 }
 
 void TDBGridEh::showDropMarker() {
@@ -255,7 +255,10 @@ void TDBGridEh::showDropMarker() {
     const QPoint top = viewport()->mapToGlobal(QPoint(lineX, -kDropMarkerOverhang));
     const QPoint bottom =
         viewport()->mapToGlobal(QPoint(lineX, viewport()->height() - 1 + kDropMarkerOverhang));
-    if (!dropMarker_) dropMarker_ = std::make_unique<detail::DropMarker>();
+    if (dropMarker_ == nullptr || dropMarker_->parentWidget() != window()) {
+        delete dropMarker_;
+        dropMarker_ = new detail::DropMarker(window());
+    }
     dropMarker_->showAt(top.x(), top.y(), bottom.y());
 }
 

@@ -411,7 +411,7 @@ TEST_F(GridTitles, DraggingATitleMovesTheColumn) {
     const QPoint lineTop = grid_->viewport()->mapToGlobal(QPoint(title(3).right(), -4));
     const QPoint lineBottom =
         grid_->viewport()->mapToGlobal(QPoint(0, grid_->viewport()->height() - 1 + 4));
-    EXPECT_EQ(marker->geometry(),
+    EXPECT_EQ(QRect(marker->mapToGlobal(QPoint(0, 0)), marker->size()),
               QRect(lineTop.x() - 3, lineTop.y(), 7, lineBottom.y() - lineTop.y() + 1));
     const QImage drawn = marker->grab().toImage();
     const QColor red(255, 0, 0);
@@ -427,7 +427,7 @@ TEST_F(GridTitles, DraggingATitleMovesTheColumn) {
     // Left of the origin: one pixel left of the destination's left edge.
     press(titlePoint(4));
     moveTo(titlePoint(2));
-    EXPECT_EQ(marker->geometry().center().x(),
+    EXPECT_EQ(marker->mapToGlobal(QPoint(3, 0)).x(),
               grid_->viewport()->mapToGlobal(QPoint(title(2).left() - 1, 0)).x());
     // Onto the indicator column: the first data position.
     moveTo(QPoint(grid_->layout().indicatorWidth() / 2, titlePoint(0).y()));

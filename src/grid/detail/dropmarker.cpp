@@ -4,18 +4,17 @@
 
 namespace grid::detail {
 
-DropMarker::DropMarker()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
+DropMarker::DropMarker(QWidget* host) : QWidget(host) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    hide();
 }
 
 void DropMarker::showAt(int lineX, int top, int bottom) {
-    setGeometry(lineX - kWidth / 2, top, kWidth, std::max(bottom - top + 1, kWidth + 1));
-    if (!isVisible()) show();
+    const QPoint topLeft = parentWidget()->mapFromGlobal(QPoint(lineX - kWidth / 2, top));
+    setGeometry(QRect(topLeft, QSize(kWidth, std::max(bottom - top + 1, kWidth + 1))));
     raise();
+    show();
 }
 
 QRegion DropMarker::shape() const {
