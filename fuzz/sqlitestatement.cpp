@@ -16,6 +16,7 @@
 
 #include "fuzzsupport.h"
 #include "platform/data/dberror.h"
+#include "platform/data/sqlite/detail/sqlitefunctions.h"
 #include "platform/data/sqlite/sqliteengine.h"
 #include "platform/text.h"
 
@@ -85,6 +86,8 @@ void openReference(Reference& ref) {
     fuzzing::require(raw != nullptr, "the reference database opens");
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // The functions the schema uses are part of the database's layout.
+    fuzzing::require(data::detail::registerFunctions(raw) == SQLITE_OK, "functions registered");
     exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     exec(raw, schema());
     exec(raw, kRows);
