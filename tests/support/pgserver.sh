@@ -10,7 +10,8 @@
 #   pgserver.sh halt DIR          stops the server as an administrator would
 #                                 (its connections are ended), keeping DIR.
 #   pgserver.sh resume DIR        starts the halted server again.
-# Run as root, the server runs as the postgres user (it refuses root).
+# The server does not flush to disk (PG_FSYNC=on makes it) and runs as the
+# postgres user when started as root (the server refuses root).
 set -euo pipefail
 cmd=${1:?start or stop}
 dir=${2:?folder}
@@ -49,7 +50,7 @@ cat >>"$dir/data/postgresql.conf" <<CONF
 listen_addresses = '127.0.0.1'
 port = $port
 unix_socket_directories = '$dir'
-fsync = off
+fsync = ${PG_FSYNC:-off}
 max_connections = 50
 CONF
 as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null \
