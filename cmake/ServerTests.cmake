@@ -31,3 +31,6 @@ exportdxf_server_tests(platform_data_server_tests ${PROJECT_SOURCE_DIR}/tests/pl
                        DEPS platform_data)
 exportdxf_server_tests(app_core_server_tests ${PROJECT_SOURCE_DIR}/tests/app/core/server
                        DEPS app_core)
+exportdxf_server_tests(app_server_tests ${PROJECT_SOURCE_DIR}/tests/app/server DEPS platform)
+# They start the program and the settings tool as built.
+add_dependencies(app_server_tests ExportDxf ErrorInfo ExportDxfSettings)
