@@ -221,13 +221,18 @@ TEST(RegistrationRun, MissingListFileIsReportedAndNothingElseHappens) {
     }
 }
 
+// The failed line's file keeps its earlier registration: its purge is undone
+// with the insert.
 TEST(RegistrationRun, FailedInsertIsReportedAndTheRunGoesOn) {
     RunHarness h;
+    h.writeList("1*B*1*S*/b\n");
+    const std::string earlier = h.run();
     h.arguments = {"auto"};
     h.writeList("1*A*1*S*/a\n1*" + std::string(101, 'N') + "*1*S*/b\n1*C*1*S*/c\n");
-    h.run();
+    const std::string importNo = h.run();
     EXPECT_EQ(h.shown, Lines{translated(data::catalogue::stringTruncated())});
-    EXPECT_EQ(h.stored("ComponentNo"), (Lines{"A", "C"}));
+    EXPECT_EQ(h.stored("ComponentNo"), (Lines{"B", "A", "C"}));
+    EXPECT_EQ(h.stored("ImportNo"), (Lines{earlier, importNo, importNo}));
     EXPECT_EQ(h.closeRequests, 1);
 }
 
