@@ -1,5 +1,6 @@
 #include "platform/data/odbc/odbcengine.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -118,7 +119,12 @@ void logFailure(const DbError& error) {
     std::string said = error.engineText();
     for (char& c : said)
         if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "ExportDxf: database error: %s -> %s\n", said.c_str(),
+#ifdef __GLIBC__
+    const char* program = program_invocation_short_name;  // the program or the settings tool
+#else
+    const char* program = "ExportDxf";
+#endif
+    std::fprintf(stderr, "%s: database error: %s -> %s\n", program, said.c_str(),
                  text::toUtf8(error.message()).c_str());
 }
 
