@@ -280,11 +280,20 @@ void SqliteEngine::close() noexcept {
 bool SqliteEngine::runCached(std::string_view sql, ResultSet* rows, std::int64_t& affected) {
     std::string shape;
     std::vector<std::string> values;
+    sqlite3_stmt* stmt = nullptr;
     const bool parameterised = detail::literalsToParameters(sql, shape, values);
-    sqlite3_stmt* stmt =
-        cache_->get(db_, detail::statementToUtf8(parameterised ? shape : sql), name_);
+    if (parameterised) {
+        // A shape that SQLite refuses says nothing about the statement as
+        // sent: that may be sound (a quoted name where only a name can stand
+        // is a name to SQLite, never a value) or fail in words of its own. It
+        // then runs as sent.
+        stmt = cache_->tryGet(db_, detail::statementToUtf8(shape));
+    } else {
+        stmt = cache_->get(db_, detail::statementToUtf8(sql), name_);
+    }
     if (!stmt) return false;
     detail::StatementUse use(stmt);
+    if (!parameterised) values.clear();  // what was taken before the statement was turned down
     for (std::size_t i = 0; i < values.size(); ++i)
         check(db_, detail::bindText(stmt, static_cast<int>(i + 1), values[i]), name_);
     affected = stepAll(db_, stmt, name_, rows);

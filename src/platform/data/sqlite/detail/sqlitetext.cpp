@@ -143,6 +143,8 @@ bool literalsToParameters(std::string_view sql, std::string& shape,
     if (!startsWithKeyword(statement, "insert") && !startsWithKeyword(statement, "update") &&
         !startsWithKeyword(statement, "delete"))
         return false;
+    // SQLite reads text up to a zero byte only; a bound value would carry on.
+    if (statement.find('\0') != std::string_view::npos) return false;
     shape.clear();
     values.clear();
     std::size_t i = 0;
@@ -158,6 +160,8 @@ bool literalsToParameters(std::string_view sql, std::string& shape,
             shape += '?';
             shape += std::to_string(values.size());
             i = lit.end;
+            // 'a'1 is a literal and a number to SQLite, ?11 one parameter.
+            if (i < statement.size() && isIdentifierChar(statement[i])) shape += ' ';
         } else if (c == '"' || c == '`' || c == '[') {
             const char close = c == '[' ? ']' : c;
             std::size_t j = i + 1;
@@ -169,6 +173,15 @@ bool literalsToParameters(std::string_view sql, std::string& shape,
                    (c == '/' && i + 1 < statement.size() && statement[i + 1] == '*') || c == ';' ||
                    c == '?' || c == ':' || c == '@' || c == '$') {
             return false;  // comments, several statements, parameters of its own
+        } else if (isIdentifierChar(c) && (i == 0 || !isIdentifierChar(statement[i - 1]))) {
+            // A word. RETURNING names its result columns by their text, which
+            // parameters would change.
+            std::size_t end = i;
+            while (end < statement.size() && isIdentifierChar(statement[end])) ++end;
+            const std::string_view word = statement.substr(i, end - i);
+            if (text::equalsNoCase(word, "returning")) return false;
+            shape.append(word);
+            i = end;
         } else {
             const std::size_t len = charLengthAt(statement, i);
             shape.append(statement.substr(i, len));

@@ -31,7 +31,12 @@ std::string statementToUtf8(std::string_view sql);
 // `shape`, and the literals' values in `values`, so that statements differing
 // only in their values share one prepared statement. Returns false, leaving
 // the statement to run as written, for any other statement, for several
-// statements, and for text with comments, blob literals or an unclosed quote.
+// statements, for text with comments, blob literals, parameters of its own, a
+// zero byte or an unclosed quote, and for a RETURNING clause (its columns are
+// named by their text). A parameter is never run together with the word or
+// number after it. The caller runs the statement as written when SQLite
+// refuses the shape, since a quoted name that SQLite takes for a name where
+// no value can stand becomes a parameter there.
 bool literalsToParameters(std::string_view sql, std::string& shape,
                           std::vector<std::string>& values);
 

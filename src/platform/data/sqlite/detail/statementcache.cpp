@@ -17,6 +17,18 @@ bool onlyBlanks(const char* from, const char* to) {
 }  // namespace
 
 sqlite3_stmt* StatementCache::get(sqlite3* db, const std::string& utf8, std::string_view database) {
+    int rc = SQLITE_OK;
+    sqlite3_stmt* stmt = find(db, utf8, &rc);
+    check(db, rc, database);
+    return stmt;
+}
+
+sqlite3_stmt* StatementCache::tryGet(sqlite3* db, const std::string& utf8) {
+    int rc = SQLITE_OK;
+    return find(db, utf8, &rc);
+}
+
+sqlite3_stmt* StatementCache::find(sqlite3* db, const std::string& utf8, int* rc) {
     ++clock_;
     auto found = entries_.find(utf8);
     if (found != entries_.end()) {
@@ -25,11 +37,11 @@ sqlite3_stmt* StatementCache::get(sqlite3* db, const std::string& utf8, std::str
     }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db, utf8.data(), static_cast<int>(utf8.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
-    if (rc != SQLITE_OK) {
+    *rc = sqlite3_prepare_v3(db, utf8.data(), static_cast<int>(utf8.size()),
+                             SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (*rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        check(db, rc, database);
+        return nullptr;
     }
     if (!stmt || !onlyBlanks(tail, utf8.data() + utf8.size())) {
         sqlite3_finalize(stmt);

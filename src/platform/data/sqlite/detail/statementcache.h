@@ -23,11 +23,18 @@ class StatementCache {
     // none): the caller then runs it the plain way. Throws DbError when it
     // cannot be prepared.
     sqlite3_stmt* get(sqlite3* db, const std::string& utf8, std::string_view database);
+    // As get, but nullptr also when `utf8` cannot be prepared (no DbError).
+    sqlite3_stmt* tryGet(sqlite3* db, const std::string& utf8);
 
     // Finalizes every statement; needed before the connection closes.
     void clear() noexcept;
 
   private:
+    // The statement, kept or prepared now; nullptr with SQLITE_OK in *rc for
+    // text that is not exactly one statement, with the failing code for text
+    // that cannot be prepared.
+    sqlite3_stmt* find(sqlite3* db, const std::string& utf8, int* rc);
+
     struct Entry {
         sqlite3_stmt* stmt;
         std::uint64_t lastUse;
