@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QWindow>
 
 #include "grid/dbgrideh.h"
 #include "platform/text.h"
@@ -144,6 +145,12 @@ void TDBGridEhFindDlg::execute(TDBGridEh& grid, const std::string& initialText) 
     rebuildScope(grid);
     searchFromStart_ = true;
     cbText_->setFocus();
+    // Window managers keep a dialog above the window it is transient for,
+    // also when that window stays on top of all others (the main window
+    // does); tied to nothing, the modal dialog could open unseen behind it.
+    // The dialog still belongs to the application, not to that window.
+    winId();  // creates the native window, if it does not exist yet
+    if (QWindow* owner = grid.window()->windowHandle()) windowHandle()->setTransientParent(owner);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area(QPoint(), size());
         area.moveCenter(screen->geometry().center());

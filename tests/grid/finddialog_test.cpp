@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -89,7 +90,9 @@ class FindDialog : public GridTest {
             TDBGridEhFindDlg* dlg = own != nullptr ? own : grid::DBGridEhFindDlg();
             if (dlg == nullptr || !dlg->isVisible()) return;
             opened = true;
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
+            // (A window transient for the active one counts as active at
+            // once; the keyboard comes with the activation.)
+            EXPECT_TRUE(QTest::qWaitFor([dlg] { return QApplication::activeWindow() == dlg; }));
             body(Dialog{*dlg});
             if (dlg->isVisible()) dlg->reject();
         });
@@ -102,7 +105,7 @@ class FindDialog : public GridTest {
 TEST_F(FindDialog, ControlsAndTheirFirstState) {
     load(3);
     TDBGridEhFindDlg own;
-    ASSERT_TRUE(withOwnDialog(own, "", [](const Dialog& d) {
+    ASSERT_TRUE(withOwnDialog(own, "", [&](const Dialog& d) {
         EXPECT_EQ(d.dlg.objectName(), QStringLiteral("DBGridEhFindDlg"));
         EXPECT_EQ(d.dlg.windowTitle(), qs("查找字符"));
         EXPECT_EQ(d.dlg.size(), QSize(466, 114));  // the tree-range row cut off
@@ -158,6 +161,11 @@ TEST_F(FindDialog, ControlsAndTheirFirstState) {
         EXPECT_FALSE(d.get<QWidget>("dbcTreeFindRange")->isVisible());
         EXPECT_FALSE(d.get<QWidget>("lTreeFindRange")->isVisible());
         EXPECT_TRUE(d.dlg.isModal());
+        // Kept above the grid's window by the window manager, even when that
+        // window stays on top of the others.
+        ASSERT_NE(d.dlg.windowHandle(), nullptr);
+        EXPECT_EQ(d.dlg.windowHandle()->transientParent(), window_.windowHandle());
+        EXPECT_EQ(d.dlg.parent(), nullptr);
     }));
 }
 
