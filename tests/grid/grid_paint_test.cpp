@@ -212,7 +212,8 @@ TEST_F(GridPaint, AHookErrorIsShownOnceAfterThePaintAndTheOtherCellsArePainted) 
         });
     grab();
     QApplication::processEvents();
-    EXPECT_EQ(boxes_.texts().back(), "broken hook.");
+    EXPECT_EQ(boxes_.texts(),
+              (std::vector<std::string>{"Field 'Sucess' not found.", "broken hook."}));
 }
 
 TEST_F(GridPaint, ClosedEmptyAndBlankRows) {

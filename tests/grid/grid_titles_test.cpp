@@ -262,7 +262,7 @@ TEST_F(GridTitles, AMarkerChangeRepaintsTheTitleRowOnly) {
     grid_->viewport()->removeEventFilter(&spy);
     const QRect titleRow(0, 0, grid_->viewport()->width(), grid_->layout().titleHeight());
     EXPECT_FALSE(spy.painted.isEmpty());
-    EXPECT_TRUE(QRegion(titleRow).contains(spy.painted.boundingRect()));
+    EXPECT_TRUE(spy.painted.subtracted(QRegion(titleRow)).isEmpty());
 }
 
 TEST_F(GridTitles, APressedTitleIsSunkenWhileTheMouseIsOverIt) {
