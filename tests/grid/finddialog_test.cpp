@@ -267,6 +267,45 @@ TEST_F(FindDialog, EnterStepsThroughTheMatchesAndEscCloses) {
     }));
 }
 
+TEST_F(FindDialog, AnOpenListKeepsEnterAndEsc) {
+    load(12);
+    goTo(3, 1);
+    TDBGridEhFindDlg own;
+    ASSERT_TRUE(withOwnDialog(own, "PN-", [&](const Dialog& d) {
+        d.direction()->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);  // to the list
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_TRUE(d.dlg.isVisible());
+        d.direction()->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Down);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);  // picks an item
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_NE(d.direction()->currentIndex(), -1);
+        EXPECT_EQ(query_.recNo(), 3);  // and searched nothing
+        EXPECT_TRUE(d.dlg.isVisible());
+    }));
+}
+
+TEST_F(FindDialog, RecordsDeletedWhileTheDialogIsOpen) {
+    load(12);
+    goTo(10, 1);
+    TDBGridEhFindDlg own;
+    ASSERT_TRUE(withOwnDialog(own, "PN-1", [&](const Dialog& d) {
+        d.choose(d.direction(), 1);
+        d.key(Qt::Key_Return);
+        ASSERT_EQ(query_.recNo(), 11);
+        query_.deleteCurrent();  // PN-11 goes; PN-12 is current
+        d.key(Qt::Key_Return);
+        EXPECT_EQ(query_.recNo(), 1);  // wrapped past the end
+        while (query_.recordCount() > 0) query_.deleteCurrent();
+        d.key(Qt::Key_Return);  // an empty result: nothing is searched
+        EXPECT_EQ(query_.recNo(), 0);
+        EXPECT_TRUE(d.dlg.isVisible());
+    }));
+}
+
 TEST_F(FindDialog, WhatSetsSearchFromStart) {
     load(12);
     goTo(1, 1);
