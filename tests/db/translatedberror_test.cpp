@@ -71,6 +71,21 @@ TEST(TranslateDbError, RecognisedAndUnrecognisedTexts) {
          explained("帐套配置中的服务器名称配置错误或服务器暂时无法连接，导致无法正常登录服务器！"
                    "\r请稍后再试，如果仍然不行，请网管修正帐套配置！",
                    "5", "对象名 Server 无效 不存在或拒绝访问")},
+        // A rule of two fragments needs both: either one alone leaves the text as it is.
+        {"对象名 'TbX'", text::cp("对象名 'TbX'")},
+        {"'TbX' 无效", text::cp("'TbX' 无效")},
+        {"Field 'Success'", text::cp("Field 'Success'")},
+        {"'Success' not found", text::cp("'Success' not found")},
+        {"The UPDATE conflicted with the REFERENCE constraint",
+         text::cp("The UPDATE conflicted with the REFERENCE constraint")},
+        {"The UPDATE conflicted, column 'No'", text::cp("The UPDATE conflicted, column 'No'")},
+        {"用户 'sa' 无权访问。", text::cp("用户 'sa' 无权访问。")},
+        {"登录失败。", text::cp("登录失败。")},
+        {"无法打开登录所请求的数据库 \"Parts\"。",
+         text::cp("无法打开登录所请求的数据库 \"Parts\"。")},
+        {"文件不存在或拒绝访问", text::cp("文件不存在或拒绝访问")},
+        {"[DBNETLIB]SQL Server", text::cp("[DBNETLIB]SQL Server")},
+        {"sql server 不存在或拒绝访问。", text::cp("sql server 不存在或拒绝访问。")},
         // No rule: the text byte for byte, also the layer's network text.
         {"[DBNETLIB][ConnectionWrite (send()).]一般性网络错误。请检查网络文档。",
          text::cp("[DBNETLIB][ConnectionWrite (send()).]一般性网络错误。请检查网络文档。")},
