@@ -135,6 +135,8 @@ TEST(ProfileWrite, RefusesTextThatWouldNotReadBackAsWritten) {
          std::vector<std::tuple<std::string, std::string, std::string>>{
              {"s", "k", "1\n[evil]\nx=1"},
              {"s", "a=b", "1"},
+             {"s", "[k", "1"},
+             {"s", " ;k", "1"},
              {"s]", "k", "1"},
              {"s\x81", "k", "1"},  // the closing ']' would read as its second byte
              {"s", "", "1"},
