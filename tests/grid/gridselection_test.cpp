@@ -66,6 +66,15 @@ TEST(Selection, OneKindAtATimeAndEmptyMeansNone) {
     s.clickRecord(40, false);
     s.clickRecord(40, false);
     EXPECT_TRUE(s.empty());
+    // A rectangle goes with the record at its anchor or its end, not with one between.
+    for (Bookmark corner : {10u, 30u}) {
+        s.setRect({0, 10}, {2, 30});
+        s.recordDeleted(20);
+        EXPECT_EQ(s.kind(), TGridSelectionTypeEh::gstRectangle);
+        s.recordDeleted(corner);
+        EXPECT_TRUE(s.empty()) << corner;
+        EXPECT_EQ(s.rect().anchor.record, data::kNoBookmark) << corner;
+    }
 }
 
 TEST(Selection, RecordShiftExtensionStepsFromTheCurrentRecord) {
@@ -97,6 +106,9 @@ TEST(Selection, RecordShiftExtensionStepsFromTheCurrentRecord) {
         {'m', 9, {2, 5, 6}},
         {'s', 7, {2, 5, 6}},  // back towards the anchor: 9 and 8 were never marked
         {'s', 5, {2, 5}},     // 6 loses its mark; 5 is where the steps end
+        {'t', 5, {2}},
+        {'t', 2, {}},  // the anchor unmarked, nothing marked
+        {'s', 4, {}},  // unmarking clear records leaves no selection, not an empty one
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << step.action << step.pos);
@@ -106,6 +118,7 @@ TEST(Selection, RecordShiftExtensionStepsFromTheCurrentRecord) {
         if (step.action == 's') s.extendRecords(current, step.pos, r.positionOf(), r.bookmarkAt());
         current = step.pos;
         EXPECT_EQ(marked(s, r.n), step.marked);
+        EXPECT_EQ(s.empty(), step.marked.empty());
     }
     // A million-record extension keeps its bookkeeping in bitmaps.
     const Records big{1000000};
