@@ -57,8 +57,9 @@ void Query::open() {
 void Query::close() {
     if (!active()) return;
     result_ = ResultSet();
-    order_ = {};
-    positionOfRow_ = {};
+    // Fresh vectors: assigning {} would empty them and keep their memory.
+    order_ = std::vector<Bookmark>();
+    positionOfRow_ = std::vector<std::uint32_t>();
     positionsStaleFrom_ = 0;
     current_ = -1;
     bof_ = eof_ = true;

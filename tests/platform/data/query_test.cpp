@@ -248,11 +248,16 @@ TEST_F(QueryTest, ConnectionCloseClosesQueriesAndGuardsItsString) {
 }
 
 TEST_F(QueryTest, SetSqlClosesAndMemoryIsCounted) {
-    openWith({"a", "b"});
-    EXPECT_GT(query->memoryBytes(), 0u);
+    const std::size_t rows = 1000;
+    const std::string name(100, 'x');
+    openWith(std::vector<std::string>(rows, name));
+    // Every text is counted; the rest is a few words a row and the buffers' slack.
+    EXPECT_GE(query->memoryBytes(), rows * name.size());
+    EXPECT_LE(query->memoryBytes(), 2 * rows * (name.size() + 32));
     query->setSql("select 2");
     EXPECT_FALSE(query->active());
     EXPECT_EQ(query->sql(), "select 2");
+    EXPECT_EQ(query->memoryBytes(), Query(*connection).memoryBytes());  // nothing kept
 }
 
 TEST(StoredProc, PassesTypedParametersByPositionAndWhole) {
