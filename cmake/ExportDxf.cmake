@@ -21,10 +21,14 @@ function(exportdxf_library name dir)
   endif()
 endfunction()
 
-# exportdxf_tests(NAME DIR [SUBDIRS ...] [DEPS ...]): one GoogleTest executable
-# from the .cpp files in DIR and its SUBDIRS, registered with CTest.
+# exportdxf_tests(NAME DIR [SUBDIRS ...] [DEPS ...] [SIZE_BOUND Suite.Test ...]):
+# one GoogleTest executable from the .cpp files in DIR and its SUBDIRS,
+# registered with CTest. The SIZE_BOUND tests do work of a size that takes a
+# linear algorithm a second or less and a quadratic one hours; their limit of
+# EXPORTDXF_SIZE_BOUND_TIMEOUT seconds is what fails a quadratic version.
+set(EXPORTDXF_SIZE_BOUND_TIMEOUT 60)
 function(exportdxf_tests name dir)
-  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;SIZE_BOUND" ${ARGN})
   set(globs ${dir}/*.cpp)
   foreach(sub ${ARG_SUBDIRS})
     list(APPEND globs ${dir}/${sub}/*.cpp)
@@ -37,6 +41,14 @@ function(exportdxf_tests name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  set(environment ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_SIZE_BOUND)
+    list(JOIN ARG_SIZE_BOUND ":" bounded)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${bounded}"
+      PROPERTIES ${environment} TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${bounded}"
+      PROPERTIES ${environment} TIMEOUT ${EXPORTDXF_SIZE_BOUND_TIMEOUT})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${environment} TIMEOUT 300)
+  endif()
 endfunction()

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,17 +68,27 @@ TEST(LoadFileToList, ReadsDistinctLinesInFileOrder) {
     }
 }
 
+// 300 000 distinct lines of one length that differ only near their end take
+// well under a second, far within the test's own time limit (SIZE_BOUND in
+// tests/CMakeLists.txt); a duplicate check that compares each line with the
+// ones before it would need minutes.
 TEST(LoadFileToList, LinesOfAnyLengthAndManyLines) {
     ExeDir folder;
+    const std::string folderPath = "1*P*A*S*/" + repeat('d', 100) + "/";
+    auto line = [&](int i) {
+        char file[16];
+        std::snprintf(file, sizeof file, "%06d.dxf", i);
+        return folderPath + file;
+    };
     std::string bytes = repeat('L', 3 * 1000 * 1000) + "\n";
-    for (int i = 0; i < 200000; ++i) bytes += "1*P-" + std::to_string(i % 150000) + "*A*S*/f\r\n";
+    for (int i = 0; i < 350000; ++i) bytes += line(i % 300000) + "\r\n";
     folder.write(kListFile, bytes);
     Lines list;
     LoadFileToList(kListFile, list);
-    ASSERT_EQ(list.size(), 150001u);
+    ASSERT_EQ(list.size(), 300001u);
     EXPECT_EQ(list[0].size(), 3u * 1000 * 1000);
-    EXPECT_EQ(list[1], "1*P-0*A*S*/f");
-    EXPECT_EQ(list.back(), "1*P-149999*A*S*/f");
+    EXPECT_EQ(list[1], line(0));
+    EXPECT_EQ(list.back(), line(299999));
 }
 
 TEST(LoadFileToList, MissingFileOrDirectoryLeavesListAlone) {

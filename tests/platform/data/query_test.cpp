@@ -132,7 +132,9 @@ TEST_F(QueryTest, DeleteKeepsBookmarksAndNeverReachesTheDatabase) {
 }
 
 // Each deletion at the end, with the position of a bookmark asked after it,
-// must cost O(1): a million of them finish at once.
+// must cost the same whatever the size: a million of them stay far within
+// the test's own time limit (SIZE_BOUND in tests/CMakeLists.txt), which
+// deletions that each walk the remaining rows would exceed by hours.
 TEST_F(QueryTest, DeletingAMillionRowsFromTheEnd) {
     const int rows = 1000000;
     ResultSet rs({"F"});
