@@ -22,6 +22,7 @@
 #include "errors/errorgatewaytesting.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
+#include "platform/data/sqlite/detail/sqlitefunctions.h"
 #include "platform/data/sqlite/sqliteengine.h"
 #include "platform/files.h"
 
@@ -114,6 +115,7 @@ double timeReference(const fs::path& folder, int expectedRows) {
     const auto start = Clock::now();
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) fail("open", sqlite3_errmsg(db));
+    data::detail::registerFunctions(db);  // the column sizes' checks call it
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                  nullptr);
     int rows = 0;
