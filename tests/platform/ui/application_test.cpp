@@ -79,7 +79,8 @@ TEST_F(ApplicationTest, ShowsAnEscapingErrorWithTheApplicationsTitleAndGoesOn) {
 TEST_F(ApplicationTest, AnErrorThatIsNoStandardExceptionIsShownToo) {
     ThrowingObject target;
     target.throwUnknown = true;
-    QCoreApplication::sendEvent(&target, new QEvent(ThrowingObject::kThrowing));
+    QEvent event(ThrowingObject::kThrowing);  // a sent event stays the sender's
+    QCoreApplication::sendEvent(&target, &event);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Unknown exception.");
 }
