@@ -5,7 +5,7 @@
 // changed. Prints the median of each, with the ratio grid / table view:
 //   a title click (the grid's sort marker, the header's sort indicator),
 //   a column resize by dragging its right boundary,
-//   a column move by dragging its title;
+//   a column move by dragging its title, and a whole page repainted;
 // and for the grid alone: Ctrl+Delete of 20,000 marked records at the start.
 // Goals: each gesture under 5 ms and no slower than the table view; the
 // deletion under 50 ms.
@@ -160,12 +160,14 @@ int main(int argc, char** argv) {
     tableQuery.setSql("select * from vwPartPdfs");
     tableQuery.open();
 
-    grid::TDBGridEh grid;
+    QWidget host;  // the grid inside a window, as in the program
+    grid::TDBGridEh grid(&host);
     for (int c = 0; c < 6; ++c)
         grid.addColumn(kFields[c], kFields[c], grid::TAlignment::taCenter, kWidths[c]);
     grid.setDataSet(&query);
-    grid.resize(800, 600);
-    grid.show();
+    host.resize(800, 600);
+    grid.setGeometry(0, 0, 800, 600);
+    host.show();
 
     RowsModel model(tableQuery);
     QTableView table;
@@ -181,7 +183,7 @@ int main(int argc, char** argv) {
     header->setSortIndicatorShown(true);
     table.resize(800, 600);
     table.show();
-    (void)QTest::qWaitForWindowExposed(&grid);
+    (void)QTest::qWaitForWindowExposed(&host);
     (void)QTest::qWaitForWindowExposed(&table);
     QApplication::processEvents();
 
@@ -227,10 +229,16 @@ int main(int argc, char** argv) {
     const double tableMove = timed([&](int run) {
         const int from = header->logicalIndex(run % 2 ? 3 : 1);
         const int to = header->logicalIndex(run % 2 ? 1 : 3);
-        drag(hv, sectionOf(from), sectionOf(to));
+        // The header drops a section before or after the one under the mouse
+        // by the half it is in: the far half of the destination.
+        const int quarter = header->sectionSize(to) / 4;
+        drag(hv, sectionOf(from), sectionOf(to) + QPoint(run % 2 ? -quarter : quarter, 0));
     });
     report("column move + repaint", gridMove, tableMove);
-    std::printf("moved back and forth: grid column 1 %s, header section 1 at %d\n",
+    // What a move costs beyond the drag: the grid repaints its whole page.
+    report("whole page repaint", timed([&](int) { gv->update(); }),
+           timed([&](int) { table.viewport()->update(); }));
+    std::printf("after %d moves there and back: grid column 1 %s, header section 1 at %d\n", kRuns,
                 grid.column(1).fieldName.c_str(), header->visualIndex(1));
 
     // Ctrl+Delete of the first 20,000 records, marked by a click on the first

@@ -29,6 +29,29 @@ namespace {
 
 constexpr int kMarkerArea = 16;  // the right end of a title kept for its sort marker
 
+// A title's caption as drawn and its width in the grid font. Titles are few
+// and seldom change; converting and measuring them at every repaint of the
+// title row (each title click) took a third of that repaint.
+struct Caption {
+    std::string title;
+    QFont font;
+    QString text;
+    int width = 0;
+};
+
+template <class Fonts>
+const Caption& captionOf(const std::string& title, const Fonts& fonts) {
+    static std::vector<Caption> cache;  // the GUI thread's, for every grid
+    for (const Caption& c : cache) {
+        if (c.title == title && c.font == fonts.font) return c;
+    }
+    if (cache.size() >= 64) cache.clear();
+    Caption c{title, fonts.font, text::toQString(title), 0};
+    c.width = fonts.metrics.horizontalAdvance(c.text);
+    cache.push_back(std::move(c));
+    return cache.back();
+}
+
 void drawRaisedBevel(QPainter& p, QRect r, QColor light, QColor dark) {
     p.fillRect(QRect(r.left(), r.top(), r.width(), 1), light);
     p.fillRect(QRect(r.left(), r.top(), 1, r.height()), light);
@@ -194,14 +217,14 @@ void TDBGridEh::paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect in
     if (pressed) textArea.translate(1, 1);
     if (marker) textArea.setRight(textArea.right() - kMarkerArea);
     if (textArea.width() > 0) {
-        const QString caption = text::toQString(column.title);
-        const int textWidth = ctx.fonts->metrics.horizontalAdvance(caption);
+        const Caption& caption = captionOf(column.title, *ctx.fonts);
+        const int textWidth = caption.width;
         const int x = textArea.left() + textArea.width() / 2 - textWidth / 2;
         p.save();
         p.setClipRect(textArea);
         p.setPen(ctx.windowText);
         p.drawText(QPoint(x, inner.top() + 2 + (pressed ? 1 : 0) + ctx.fonts->text.ascent),
-                   caption);
+                   caption.text);
         p.restore();
     }
     if (marker) paintSortMarker(p, ctx, col, area, pressed);
