@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "apptesting.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 namespace {
@@ -58,11 +59,9 @@ class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
         apptesting::application();
-        for (const char* file : {"ExportDxf", "libErrorInfo.so"}) {
-            if (!fs::exists(buildFolder() / file))
-                GTEST_SKIP() << file << " is not built beside the tests";
+        // The test target depends on both, so they are always built beside it.
+        for (const char* file : {"ExportDxf", "libErrorInfo.so"})
             fs::copy_file(buildFolder() / file, folder() / file);
-        }
     }
     void TearDown() override {
         if (program.state() != QProcess::NotRunning) {
@@ -129,12 +128,14 @@ TEST_F(EndToEnd, AutoClosesWhenNoRowFailed) {
     EXPECT_EQ(registeredRows(folder() / "PartsDb.sqlite"),
               (Lines{"1|图号-001", "1|P-001", "1|P-002"}));
     // The close request stored the (unticked) option.
-    std::ifstream option(folder() / "Config/Config.ini");
-    EXPECT_TRUE(option.good());
+    EXPECT_EQ(platform::readProfileString((folder() / "Config/Config.ini").string(), "option",
+                                          "close", "missing"),
+              "0");
 }
 
 TEST_F(EndToEnd, AutoStaysOpenWhenARowFailed) {
-    writeList("1*P-001*A*S1*/dxf/1.dxf\n0*P-002*B*S2*/dxf/2.dxf\n");
+    // 2.dxf is listed twice, with other fields: the later line replaces the earlier row.
+    writeList("1*P-002*A*S2*/dxf/2.dxf\n1*P-001*A*S1*/dxf/1.dxf\n0*P-002*B*S2*/dxf/2.dxf\n");
     start({"auto"});
     EXPECT_TRUE(
         staysOpenAfter([&] { return registeredRows(folder() / "PartsDb.sqlite").size() == 2; }));

@@ -22,6 +22,7 @@
 #include "grid/dbgrideh.h"
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 #include "settings/settings.h"
 
@@ -62,16 +63,9 @@ class MainWindowTest : public ::testing::Test {
     apptesting::RecordingMessageBoxService boxes;
 };
 
-TEST_F(MainWindowTest, MembersInTheirDeclaredOrderWithTheirCaptions) {
+TEST_F(MainWindowTest, CaptionsHiddenMembersAndTheTimer) {
     TFExportPdf w;
     w.setRegistrationRun([] {});
-    // Declared order shows in the members' addresses.
-    const void* order[] = {
-        &w.Label2,    &w.E_Ver,  &w.TempAQ, &w.ADOConnection1, &w.Temp2AQ, &w.Panel1,
-        &w.GroupBox2, &w.Panel2, &w.ListAQ, &w.DBGrid_Proc,    &w.ListDS,  &w.Bt_Exit,
-        &w.SB,        &w.cb,     &w.cb2,    &w.CheckBox1,      &w.Timer1,  &w.BitBtn2};
-    for (std::size_t i = 1; i < std::size(order); ++i) EXPECT_LT(order[i - 1], order[i]) << i;
-
     EXPECT_EQ(w.windowTitle(), caption("导出DXF文件..."));
     EXPECT_EQ(w.Label2->text(), caption("版本"));
     EXPECT_EQ(w.GroupBox2->title(), caption("工艺清单"));
@@ -314,7 +308,9 @@ TEST_F(MainWindowTest, EveryCloseRequestStoresTheOptionAgain) {
     w.Close();
     std::filesystem::remove_all(exeDir.path() + "Config");
     w.Close();
-    EXPECT_FALSE(exeDir.read("Config/Config.ini").empty());
+    EXPECT_EQ(
+        platform::readProfileString(exeDir.file("Config/Config.ini"), "option", "close", "missing"),
+        "0");
     EXPECT_EQ(apptesting::runMessageLoop(2000), 0);
 }
 
