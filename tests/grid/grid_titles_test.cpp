@@ -560,6 +560,26 @@ TEST_F(GridTitles, ADoubleClickOnATitleAdvancesTheMarkerOnce) {
     EXPECT_EQ(grid_->column(1).width, 200);
 }
 
+TEST_F(GridTitles, AMarkerInASelectedColumnIsDrawnInTheSelectionTextColour) {
+    loadTyped(3);
+    click(titlePoint(1));
+    const QRect t = title(1);
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(t.center().x(), t.bottom() - 2));  // the column-select strip
+    ASSERT_EQ(grid_->selection().columns().columns(), std::vector<int>{1});
+    const QImage image = grab();
+    const QRgb selectionText = grid_->palette().color(QPalette::HighlightedText).rgb();
+    const QRgb face = grid_->palette().color(QPalette::Button).rgb();
+    ASSERT_NE(selectionText, face);
+    int marker = 0;
+    for (int y = t.top() + 2; y <= t.bottom() - 2; ++y) {
+        for (int x = t.right() - 13; x <= t.right() - 7; ++x)
+            marker += image.pixel(x, y) == selectionText;
+    }
+    EXPECT_GE(marker, 15);                    // the outline of the triangle
+    EXPECT_EQ(shownMarker(image, 1), kNone);  // nothing in the usual dark pen
+}
+
 TEST_F(GridTitles, ATitleTooNarrowShowsNoMarker) {
     loadTyped(3);
     click(titlePoint(2));
