@@ -121,7 +121,7 @@ double timeReference(const fs::path& folder, int expectedRows) {
     int rows = 0;
     {
         Statement probe(db, "select 1");
-        Statement purge(db, "delete from TbPartPdfs where FilePath = ?1");
+        Statement purge(db, "delete from TbPartPdfs where FilePath = ?1 collate nocase");
         Statement insert(db,
                          "insert into TbPartPdfs (ImportNo, ComponentNo, ComponentVer, Station, "
                          "FilePath, Success, Type) values (?1, ?2, ?3, ?4, ?5, ?6, 'dxf')");
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
 
     bool met = true;
     for (int lines : sizes) {
-        const int rounds = lines <= 10000 ? 5 : 1;
+        const int rounds = lines <= 10000 ? 5 : 3;
         std::vector<double> program, reference;
         for (int round = 0; round < rounds; ++round) {
             // TMPDIR=/dev/shm takes the disk's flushes out of both figures.

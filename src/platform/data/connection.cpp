@@ -28,12 +28,22 @@ void Connection::setConnectionString(std::string text) {
 
 void Connection::open() {
     if (connected()) return;
-    engine_.reset();
-    std::unique_ptr<Engine> engine = factory_(ConnectionString::parse(connectionString_));
-    if (!engine) throw DbError("Provider cannot be found. It may not be properly installed.");
-    engine->open();
-    engine_ = std::move(engine);
-    if (inWork_) redoWork();
+    for (int attempt = 1;; ++attempt) {
+        engine_.reset();
+        std::unique_ptr<Engine> engine = factory_(ConnectionString::parse(connectionString_));
+        if (!engine) throw DbError("Provider cannot be found. It may not be properly installed.");
+        engine->open();
+        engine_ = std::move(engine);
+        if (!inWork_) return;
+        try {
+            redoWork();
+            return;
+        } catch (const DbError& error) {
+            // Lost again while the unit was being redone: a new connection
+            // redoes it from the start.
+            if (!error.workLost() || attempt == kWorkAttempts) throw;
+        }
+    }
 }
 
 void Connection::redoWork() {

@@ -171,7 +171,10 @@ void OdbcEngine::fail(SQLSMALLINT type, SQLHANDLE handle, Phase phase) {
     }
     DbError error = errorFor(records, phase, {target_.user, target_.database}, dead);
     logFailure(error);
-    if (error.workLost()) close();
+    // Closed later, by whoever catches this: the statement handle that
+    // failed is still alive here, and freeing the connection first would
+    // leave it dangling.
+    if (error.workLost()) lost_ = true;
     throw error;
 }
 
@@ -210,10 +213,11 @@ void OdbcEngine::close() noexcept {
     if (!dbc_) return;
     SQLDisconnect(dbc_.get());
     dbc_.reset();
+    lost_ = false;
 }
 
 bool OdbcEngine::alive() {
-    if (!dbc_) return false;
+    if (!dbc_ || lost_) return false;
     SQLUINTEGER state = SQL_CD_FALSE;
     if (!succeeded(SQLGetConnectAttr(dbc_.get(), SQL_ATTR_CONNECTION_DEAD, &state, 0, nullptr)))
         return true;
@@ -420,7 +424,7 @@ void OdbcEngine::commit() {
             fail(SQL_HANDLE_DBC, dbc_.get(), Phase::Statement);
         } catch (DbError& error) {
             error.setWorkLost();
-            close();
+            lost_ = true;
             throw;
         }
     }

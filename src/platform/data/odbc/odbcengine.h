@@ -40,7 +40,9 @@ class OdbcEngine : public Engine {
     // that cannot be opened, or a server that cannot be reached in time.
     void open() override;
     void close() noexcept override;
-    bool isOpen() const override { return static_cast<bool>(dbc_); }
+    // False once a failure has shown the connection lost: the connection
+    // opens anew on its next use.
+    bool isOpen() const override { return dbc_ && !lost_; }
     // False when closed or when the driver has found the connection dead.
     bool alive() override;
     ResultSet query(std::string_view sql) override;
@@ -64,6 +66,7 @@ class OdbcEngine : public Engine {
     detail::Handle dbc_;
     std::string dbmsName_;
     Dialect dialect_ = Dialect::Other;
+    bool lost_ = false;
 };
 
 }  // namespace data::odbc

@@ -160,8 +160,9 @@ TEST_F(PgRunTest, ConnectionsEndedBetweenLinesAreReopenedWithoutAWord) {
 // The connection is ended at random moments, in the middle of a purge, an
 // insert or a commit: every line is registered exactly once all the same.
 TEST_F(PgRunTest, ConnectionsEndedAtRandomMomentsLoseNoLineAndRegisterNoneTwice) {
+    constexpr int kLines = 3000;
     PgRun r;
-    r.writeList(1000);
+    r.writeList(kLines);
     std::atomic<bool> started{false}, done{false};
     r.watch.before = [&](const testing_support::EngineCall& call) {
         if (call.kind == CallKind::Query) started = true;
@@ -171,22 +172,23 @@ TEST_F(PgRunTest, ConnectionsEndedAtRandomMomentsLoseNoLineAndRegisterNoneTwice)
         std::mt19937 random(12345);
         while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         while (!done) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % 60));
-            // Connections that got past their reconnection, busy or between
-            // the statements of a line.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 + random() % 20));
+            // Connections busy or between the statements of a line, that got
+            // past their first moments (a connection ended while it is being
+            // made ends the run, as a server that cannot be reached does).
             ended += terminateProgramConnections(
                 "state in ('active', 'idle in transaction') and backend_start < now() - "
-                "interval '100 milliseconds'");
+                "interval '30 milliseconds'");
         }
     });
     const std::string failure = r.run();
     done = true;
     killer.join();
     EXPECT_EQ(failure, "");
-    EXPECT_GT(ended, 10);
+    EXPECT_GE(ended, 5);
     EXPECT_TRUE(r.shown.empty()) << text::toUtf8(r.shown.empty() ? "" : r.shown.front());
-    EXPECT_EQ(count("ImportNo = '" + r.importNo + "'"), "1000");
-    EXPECT_EQ(distinctPaths("ImportNo = '" + r.importNo + "'"), "1000");
+    EXPECT_EQ(count("ImportNo = '" + r.importNo + "'"), std::to_string(kLines));
+    EXPECT_EQ(distinctPaths("ImportNo = '" + r.importNo + "'"), std::to_string(kLines));
     std::printf("connections ended during the run: %d\n", ended);
 }
 
