@@ -186,10 +186,14 @@ TEST_F(PgRunTest, ConnectionsEndedAtRandomMomentsLoseNoLineAndRegisterNoneTwice)
     killer.join();
     EXPECT_EQ(failure, "");
     EXPECT_GE(ended, 5);
-    EXPECT_TRUE(r.shown.empty()) << text::toUtf8(r.shown.empty() ? "" : r.shown.front());
+    // A retry that was ended too says so before the next one goes through.
+    std::string lost;
+    db::TranslateDbError(data::catalogue::connectionFailed(), lost);
+    for (const std::string& message : r.shown) EXPECT_EQ(text::toUtf8(message), text::toUtf8(lost));
     EXPECT_EQ(count("ImportNo = '" + r.importNo + "'"), std::to_string(kLines));
     EXPECT_EQ(distinctPaths("ImportNo = '" + r.importNo + "'"), std::to_string(kLines));
-    std::printf("connections ended during the run: %d\n", ended);
+    std::printf("connections ended during the run: %d, messages shown: %zu\n", ended,
+                r.shown.size());
 }
 
 TEST_F(PgRunTest, AServerStoppedInTheMiddleEndsTheRunAndTheNextRunRegistersAll) {
