@@ -2,20 +2,30 @@
 // a plain table model (a vector of rows of QStrings) holding the same rows, in
 // the same run. Prints each figure with its ratio (grid / table view):
 //   load, first paint, one page repainted, Ctrl+End and repaint,
-//   Ctrl+A and repaint, heap held after all of it (peak);
+//   Ctrl+A and repaint, heap held after all of it and the most heap held at
+//   any moment (the allocator's high-water mark, counted in malloc itself);
 // and for the grid alone: Ctrl+Delete of every marked row, and the bytes the
 // selection takes per row.
+// The table view's model converts the code page 936 texts (all ASCII here)
+// with the project's own converter. At the end its load is measured again,
+// three times with that converter and three times with Qt's own decoder
+// (QStringDecoder for GBK, which Qt takes from ICU), as a plain Qt program
+// would convert them.
 // Goals: every time ratio <= 1, memory ratio <= 0.5; one page and Ctrl+End
 // under 5 ms, Ctrl+A under 0.1 s, Ctrl+Delete under 2 s, selection < 1 byte/row.
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QStringDecoder>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -48,10 +58,78 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+}  // namespace
+
+// Heap in use and its high-water mark, counted by replacing the C library's
+// allocation functions for this program: every allocation of the process (Qt's
+// texts, the result's buffers, operator new) passes here on its way to the C
+// library's own allocator.
+extern "C" {
+void* __libc_malloc(size_t);
+void __libc_free(void*);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
 }
+
+namespace heap {
+std::atomic<long long> inUse{0};
+std::atomic<long long> highWater{0};
+
+void added(void* p) {
+    if (p == nullptr) return;
+    const long long now = inUse += static_cast<long long>(malloc_usable_size(p));
+    long long mark = highWater.load(std::memory_order_relaxed);
+    while (now > mark && !highWater.compare_exchange_weak(mark, now)) {
+    }
+}
+void removed(void* p) {
+    if (p != nullptr) inUse -= static_cast<long long>(malloc_usable_size(p));
+}
+}  // namespace heap
+
+extern "C" {
+void* malloc(size_t n) noexcept {
+    void* p = __libc_malloc(n);
+    heap::added(p);
+    return p;
+}
+void free(void* p) noexcept {
+    heap::removed(p);
+    __libc_free(p);
+}
+void* calloc(size_t count, size_t n) noexcept {
+    void* p = __libc_calloc(count, n);
+    heap::added(p);
+    return p;
+}
+void* realloc(void* old, size_t n) noexcept {
+    const long long before = old ? static_cast<long long>(malloc_usable_size(old)) : 0;
+    void* p = __libc_realloc(old, n);
+    if (p != nullptr || n == 0) heap::inUse -= before;  // moved, resized or freed
+    heap::added(p);
+    return p;
+}
+void* memalign(size_t alignment, size_t n) noexcept {
+    void* p = __libc_memalign(alignment, n);
+    heap::added(p);
+    return p;
+}
+void* aligned_alloc(size_t alignment, size_t n) noexcept {
+    return memalign(alignment, n);
+}
+int posix_memalign(void** out, size_t alignment, size_t n) noexcept {
+    void* p = memalign(alignment, n);
+    if (p == nullptr) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void* valloc(size_t n) noexcept {
+    return memalign(static_cast<size_t>(sysconf(_SC_PAGESIZE)), n);
+}
+}
+
+namespace {
 
 data::ResultSet makeRows() {
     data::ResultSet rs(
@@ -100,16 +178,18 @@ class Answer : public platform::MessageBoxService {
     }
 };
 
-// The reference: the rows as a vector of QString rows.
+// The reference: the rows as a vector of QString rows, each text converted
+// by `convert`.
 class PlainModel : public QAbstractTableModel {
   public:
-    void load(const data::ResultSet& rs) {
+    template <class Convert>
+    void load(const data::ResultSet& rs, Convert&& convert) {
         beginResetModel();
         rows_.clear();
         rows_.reserve(rs.rowCount());
         for (std::size_t r = 0; r < rs.rowCount(); ++r) {
             std::array<QString, kColumns + 1> row;
-            for (int c = 0; c <= kColumns; ++c) row[c] = text::toQString(rs.text(r, c));
+            for (int c = 0; c <= kColumns; ++c) row[c] = convert(rs.text(r, c));
             rows_.push_back(std::move(row));
         }
         endResetModel();
@@ -139,20 +219,21 @@ class PlainModel : public QAbstractTableModel {
     std::vector<std::array<QString, kColumns + 1>> rows_;
 };
 
-// One side of the comparison: a widget, its viewport, and the heap its
-// operations left allocated (and the most it held after any of them).
+// One side of the comparison: a widget, its viewport, the heap its operations
+// left allocated, and the most it held at any moment during them.
 struct Side {
     QWidget* widget = nullptr;
     QWidget* viewport = nullptr;
     long long held = 0;
     long long peak = 0;
     double track(const std::function<void()>& f) {
-        const std::size_t before = heapInUse();
+        const long long before = heap::inUse;
+        heap::highWater = before;
         const auto start = Clock::now();
         f();
         const double elapsed = ms(start);
-        held += static_cast<long long>(heapInUse()) - static_cast<long long>(before);
-        peak = std::max(peak, held);
+        peak = std::max(peak, held + (heap::highWater - before));
+        held += heap::inUse - before;
         return elapsed;
     }
     double key(Qt::Key k, Qt::KeyboardModifiers mods) {
@@ -236,8 +317,9 @@ int main(int argc, char** argv) {
         query->open();
         grid->setDataSet(query.get());
     });
+    const auto projectConverter = [](std::string_view s) { return text::toQString(s); };
     const double loadTheirs = theirs.track([&] {
-        model->load(source);
+        model->load(source, projectConverter);
         view->setModel(model.get());
         for (int c = 0; c < kColumns; ++c) view->setColumnWidth(c, kWidths[c]);
     });
@@ -269,17 +351,53 @@ int main(int argc, char** argv) {
 
     std::printf("%d rows, %dx%d offscreen; times in ms, medians where repeated\n", kRows,
                 size.width(), size.height());
-    print("load", {loadOurs, loadTheirs}, "ms");
+    print("load (view: our converter)", {loadOurs, loadTheirs}, "ms");
     print("first paint", {paintOurs, paintTheirs}, "ms");
     print("repaint one page (x30)", page, "ms");
     print("Ctrl+End and repaint (x5)", end, "ms");
     print("Ctrl+A and repaint", {selectOurs, selectTheirs}, "ms");
-    print("heap held (peak)", {ours.peak / 1048576.0, theirs.peak / 1048576.0}, "MB");
+    print("heap held at the end", {ours.held / 1048576.0, theirs.held / 1048576.0}, "MB");
+    print("heap peak (high-water)", {ours.peak / 1048576.0, theirs.peak / 1048576.0}, "MB");
     focus(ours);
     const double deleteAll = ours.key(Qt::Key_Delete, Qt::ControlModifier);
     std::printf("%-28s grid %10.2f ms (%d rows left)\n", "Ctrl+Delete of all marked", deleteAll,
                 query->recordCount());
     std::printf("%-28s grid %10.3f bytes\n", "selection per row", selectionPerRow);
+
+    // The table view's load again with each conversion in turn, three times,
+    // each on a model and view of their own that are dropped afterwards (the
+    // first ones are gone by then), against the grid's load above.
+    view.reset();
+    model.reset();
+    QStringDecoder gbk("GBK");
+    const auto qtDecoder = [&gbk](std::string_view s) {
+        return QString(gbk.decode(QByteArrayView(s.data(), qsizetype(s.size()))));
+    };
+    auto reload = [&](const auto& convert) {
+        auto again = std::make_unique<PlainModel>();
+        auto againView = std::make_unique<QTableView>();
+        againView->setFont(font);
+        againView->verticalHeader()->setDefaultSectionSize(17);
+        againView->resize(size);
+        againView->show();
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        again->load(source, convert);
+        againView->setModel(again.get());
+        for (int c = 0; c < kColumns; ++c) againView->setColumnWidth(c, kWidths[c]);
+        return ms(start);
+    };
+    std::vector<double> withOurs, withQt;
+    for (int i = 0; i < 3; ++i) {
+        withOurs.push_back(reload(projectConverter));
+        if (gbk.isValid()) withQt.push_back(reload(qtDecoder));
+    }
+    print("load again, our converter", {loadOurs, median(withOurs)}, "ms");
+    if (gbk.isValid()) {
+        print("load again, QStringDecoder", {loadOurs, median(withQt)}, "ms");
+    } else {
+        std::printf("Qt has no GBK decoder here\n");
+    }
     grid->setDataSet(nullptr);
     return 0;
 }
