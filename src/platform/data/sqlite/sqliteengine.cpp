@@ -111,9 +111,13 @@ std::int64_t runAll(sqlite3* db, std::string_view utf8, std::string_view databas
     std::int64_t affected = -1;
     while (tail < end) {
         sqlite3_stmt* raw = nullptr;
-        const int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &raw, &tail);
+        const char* next = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &raw, &next);
         Statement stmt(raw);
         check(db, rc, database);
+        // SQLite reads no further than a zero byte: nothing after one runs.
+        if (!stmt && next == tail) break;
+        tail = next;
         if (!stmt) continue;  // only blanks or a comment were left
         const std::int64_t changed = stepAll(db, raw, database, rows);
         if (changed >= 0) affected = changed;

@@ -365,6 +365,18 @@ TEST_F(SqliteEngineTest, LiteralsAreFoundPastQuotedIdentifiersAndComments) {
     EXPECT_EQ(rs.text(0, 2), "\xFF'3");
 }
 
+// SQLite reads a statement text up to its first zero byte, as when it runs
+// the text itself; the rest never runs, and the engine does not wait on it.
+TEST_F(SqliteEngineTest, NothingAfterAZeroByteRuns) {
+    auto e = openEngine();
+    using namespace std::string_literals;
+    EXPECT_EQ(column(*e, "select 1; \0select 2"s), std::vector<std::string>{"1"});
+    EXPECT_EQ(column(*e, "select 3\0"s), std::vector<std::string>{"3"});
+    insert(*e, "DN1", "/a.dxf");
+    e->execute("update TbPartPdfs set Station = 'x';\0update TbPartPdfs set Station = 'y'"s);
+    EXPECT_EQ(column(*e, "select Station from TbPartPdfs"), std::vector<std::string>{"x"});
+}
+
 TEST_F(SqliteEngineTest, FailuresCarryTheCatalogueTexts) {
     auto e = openEngine();
     const std::string cannotOpen = catalogue::databaseCannotOpen("db");
