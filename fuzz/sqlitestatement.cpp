@@ -246,6 +246,16 @@ bool compared(std::string_view sql) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view sql = fuzzing::asText(data, size);
     if (!compared(sql)) return 0;
+    if (sql.find('\0') != std::string_view::npos) {
+        // SQLite reads no further than a zero byte; the engine must only end.
+        data::SqliteEngine engine(":memory:", ":memory:", kBusyTimeoutMs);
+        engine.open();
+        try {
+            (void)engine.query(sql);
+        } catch (const data::DbError&) {
+        }
+        return 0;
+    }
 
     Reference ref;
     openReference(ref);
@@ -263,8 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzzing::require(expected.ok == actual.ok, "the engine accepts what SQLite accepts");
     fuzzing::require(expected.error == actual.error, "the engine reports SQLite's own error");
-    fuzzing::require(expected.columns == actual.columns, "the same columns");
-    fuzzing::require(expected.rows == actual.rows, "the same rows");
+    if (expected.ok) {  // a failed text's earlier statements may have given rows
+        fuzzing::require(expected.columns == actual.columns, "the same columns");
+        fuzzing::require(expected.rows == actual.rows, "the same rows");
+    }
     compareData(ref, engine);
     return 0;
 }
