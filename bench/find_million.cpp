@@ -21,6 +21,7 @@
 
 #include "grid/dbgrideh.h"
 #include "grid/findtext.h"
+#include "memoryengine.h"
 #include "platform/data/connection.h"
 #include "platform/data/engine.h"
 #include "platform/data/query.h"
@@ -70,26 +71,6 @@ data::ResultSet makeRows() {
     return rs;
 }
 
-class MemoryEngine : public data::Engine {
-  public:
-    explicit MemoryEngine(const data::ResultSet& rows) : rows_(rows) {}
-    void open() override { open_ = true; }
-    void close() noexcept override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    bool alive() override { return open_; }
-    data::ResultSet query(std::string_view) override { return rows_; }
-    std::int64_t execute(std::string_view) override { return 0; }
-    std::string dbmsName() const override { return "Memory"; }
-    void beginTransaction() override {}
-    void commit() override {}
-    void rollback() noexcept override {}
-    void callProcedure(std::string_view, std::vector<data::Parameter>&) override {}
-
-  private:
-    const data::ResultSet& rows_;
-    bool open_ = false;
-};
-
 class PaintCounter : public QObject {
   public:
     explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
@@ -134,7 +115,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const data::ResultSet source = makeRows();
     data::Connection connection([&source](const data::ConnectionString&) {
-        return std::unique_ptr<data::Engine>(new MemoryEngine(source));
+        return std::unique_ptr<data::Engine>(new bench::MemoryEngine(source));
     });
     connection.setConnectionString("Data Source=memory");
     data::Query query(connection);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "grid/dbgrideh.h"
+#include "memoryengine.h"
 #include "platform/data/connection.h"
 #include "platform/data/engine.h"
 #include "platform/data/query.h"
@@ -73,26 +74,6 @@ data::ResultSet partsRows() {
     }
     return rs;
 }
-
-class MemoryEngine : public data::Engine {
-  public:
-    explicit MemoryEngine(std::shared_ptr<data::ResultSet> rows) : rows_(std::move(rows)) {}
-    void open() override { open_ = true; }
-    void close() noexcept override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    bool alive() override { return open_; }
-    data::ResultSet query(std::string_view) override { return *rows_; }
-    std::int64_t execute(std::string_view) override { return 0; }
-    std::string dbmsName() const override { return "Memory"; }
-    void beginTransaction() override {}
-    void commit() override {}
-    void rollback() noexcept override {}
-    void callProcedure(std::string_view, std::vector<data::Parameter>&) override {}
-
-  private:
-    std::shared_ptr<data::ResultSet> rows_;
-    bool open_ = false;
-};
 
 // The same rows for the table view, converted when asked for, as the grid does.
 class RowsModel : public QAbstractTableModel {
@@ -150,8 +131,9 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     auto rows = std::make_shared<data::ResultSet>(partsRows());
-    data::Connection connection(
-        [rows](const data::ConnectionString&) { return std::make_unique<MemoryEngine>(rows); });
+    data::Connection connection([rows](const data::ConnectionString&) {
+        return std::make_unique<bench::MemoryEngine>(*rows);
+    });
     connection.setConnectionString("Data Source=memory");
     data::Query query(connection);
     query.setSql("select * from vwPartPdfs");
