@@ -93,23 +93,26 @@ FieldType fieldTypeOf(SQLSMALLINT sqlType, SQLULEN size) {
     }
 }
 
-// Reads column `c` of the current row as text into `out`; false for NULL.
-bool readText(SQLHSTMT stmt, SQLUSMALLINT c, std::string& out) {
+enum class Cell { Text, Null, Failed };
+
+// Reads column `c` of the current row as text into `out`. On Failed the
+// diagnostics are on the statement handle.
+Cell readText(SQLHSTMT stmt, SQLUSMALLINT c, std::string& out) {
     out.clear();
     char buffer[4096];
     for (;;) {
         SQLLEN indicator = 0;
         const SQLRETURN rc = SQLGetData(stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
-        if (rc == SQL_NO_DATA) return true;
-        if (!succeeded(rc)) return false;  // the caller reads the diagnostics
-        if (indicator == SQL_NULL_DATA) return false;
+        if (rc == SQL_NO_DATA) return Cell::Text;
+        if (!succeeded(rc)) return Cell::Failed;
+        if (indicator == SQL_NULL_DATA) return Cell::Null;
         const std::size_t room = sizeof buffer - 1;
         const std::size_t got =
             indicator == SQL_NO_TOTAL || indicator < 0 || static_cast<std::size_t>(indicator) > room
                 ? room
                 : static_cast<std::size_t>(indicator);
         out.append(buffer, got);
-        if (rc == SQL_SUCCESS) return true;
+        if (rc == SQL_SUCCESS) return Cell::Text;
     }
 }
 
@@ -283,17 +286,16 @@ ResultSet OdbcEngine::query(std::string_view sql) {
         if (rc == SQL_NO_DATA) break;
         if (!succeeded(rc)) fail(SQL_HANDLE_STMT, stmt.get(), Phase::Statement);
         for (SQLUSMALLINT c = 1; c <= columns; ++c) {
-            if (readText(stmt.get(), c, cell)) {
-                result.appendText(cell);
-                continue;
+            switch (readText(stmt.get(), c, cell)) {
+                case Cell::Text:
+                    result.appendText(cell);
+                    break;
+                case Cell::Null:
+                    result.appendNull();
+                    break;
+                case Cell::Failed:
+                    fail(SQL_HANDLE_STMT, stmt.get(), Phase::Statement);
             }
-            SQLLEN indicator = 0;
-            char probe[1];
-            // NULL, or a failure whose diagnostics are still on the handle.
-            if (SQLGetData(stmt.get(), c, SQL_C_CHAR, probe, 0, &indicator) == SQL_ERROR &&
-                !detail::diagnostics(SQL_HANDLE_STMT, stmt.get()).empty())
-                fail(SQL_HANDLE_STMT, stmt.get(), Phase::Statement);
-            result.appendNull();
         }
     }
     result.shrinkToFit();
@@ -368,10 +370,16 @@ void OdbcEngine::callProcedure(std::string_view name, std::vector<Parameter>& pa
                 fail(SQL_HANDLE_STMT, stmt.get(), Phase::Statement);
             std::string cell;
             for (SQLUSMALLINT c = 1; rc != SQL_NO_DATA && c <= columns; ++c) {
-                if (readText(stmt.get(), c, cell))
-                    fromRow.emplace_back(cell);
-                else
-                    fromRow.emplace_back(std::nullopt);
+                switch (readText(stmt.get(), c, cell)) {
+                    case Cell::Text:
+                        fromRow.emplace_back(cell);
+                        break;
+                    case Cell::Null:
+                        fromRow.emplace_back(std::nullopt);
+                        break;
+                    case Cell::Failed:
+                        fail(SQL_HANDLE_STMT, stmt.get(), Phase::Statement);
+                }
             }
         }
         const SQLRETURN more = SQLMoreResults(stmt.get());
