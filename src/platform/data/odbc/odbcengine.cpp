@@ -178,6 +178,8 @@ void OdbcEngine::fail(SQLSMALLINT type, SQLHANDLE handle, Phase phase) {
     // failed is still alive here, and freeing the connection first would
     // leave it dangling.
     if (error.workLost()) lost_ = true;
+    // Outside a unit, a failed statement takes nothing with it.
+    if (manualCommit_ && !inUnit_ && !lost_) SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
     throw error;
 }
 
@@ -217,6 +219,8 @@ void OdbcEngine::close() noexcept {
     SQLDisconnect(dbc_.get());
     dbc_.reset();
     lost_ = false;
+    manualCommit_ = false;
+    inUnit_ = false;
 }
 
 bool OdbcEngine::alive() {
@@ -299,6 +303,7 @@ ResultSet OdbcEngine::query(std::string_view sql) {
         }
     }
     result.shrinkToFit();
+    settle();
     return result;
 }
 
@@ -314,6 +319,7 @@ std::int64_t OdbcEngine::execute(std::string_view sql) {
         if (more == SQL_NO_DATA) break;
         if (!succeeded(more)) fail(SQL_HANDLE_STMT, stmt.get(), Phase::Statement);
     }
+    settle();
     return affected;
 }
 
@@ -409,6 +415,7 @@ void OdbcEngine::callProcedure(std::string_view name, std::vector<Parameter>& pa
             }
         }
     }
+    settle();
 }
 
 void OdbcEngine::setAutocommit(bool on) {
@@ -419,13 +426,21 @@ void OdbcEngine::setAutocommit(bool on) {
     if (!succeeded(rc)) fail(SQL_HANDLE_DBC, dbc_.get(), Phase::Statement);
 }
 
+// Switching the driver's autocommit costs a round trip with some drivers
+// (FreeTDS sends SET IMPLICIT_TRANSACTIONS), so once a unit has switched it
+// off it stays off, and what runs outside a unit is committed after it.
 void OdbcEngine::beginTransaction() {
     ensureLive();
-    setAutocommit(false);
+    if (!manualCommit_) {
+        setAutocommit(false);
+        manualCommit_ = true;
+    }
+    inUnit_ = true;
 }
 
 void OdbcEngine::commit() {
     ensureLive();
+    inUnit_ = false;
     if (!succeeded(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT))) {
         // Whether the server committed is not known: the unit is to be done again.
         try {
@@ -436,14 +451,17 @@ void OdbcEngine::commit() {
             throw;
         }
     }
-    setAutocommit(true);
 }
 
 void OdbcEngine::rollback() noexcept {
-    if (!dbc_) return;
-    SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
-    SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
-                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), 0);
+    inUnit_ = false;
+    if (dbc_) SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
+}
+
+void OdbcEngine::settle() {
+    if (!manualCommit_ || inUnit_) return;
+    if (!succeeded(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT)))
+        fail(SQL_HANDLE_DBC, dbc_.get(), Phase::Statement);
 }
 
 }  // namespace data::odbc

@@ -61,12 +61,17 @@ class OdbcEngine : public Engine {
     void runDirect(detail::Handle& stmt, std::string_view sql);
     [[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle, Phase phase);
     void setAutocommit(bool on);
+    // Commits what a statement outside a unit of work did, once autocommit is
+    // off. Throws DbError.
+    void settle();
 
     OdbcTarget target_;
     detail::Handle dbc_;
     std::string dbmsName_;
     Dialect dialect_ = Dialect::Other;
     bool lost_ = false;
+    bool manualCommit_ = false;  // the driver's autocommit is off
+    bool inUnit_ = false;        // between beginTransaction and commit/rollback
 };
 
 }  // namespace data::odbc
