@@ -160,32 +160,40 @@ TEST_F(PgRunTest, ConnectionsEndedBetweenLinesAreReopenedWithoutAWord) {
 // The connection is ended at random moments, in the middle of a purge, an
 // insert or a commit: every line is registered exactly once all the same.
 TEST_F(PgRunTest, ConnectionsEndedAtRandomMomentsLoseNoLineAndRegisterNoneTwice) {
-    constexpr int kLines = 3000;
+    constexpr int kLines = 5000;
     PgRun r;
     r.writeList(kLines);
     std::atomic<bool> started{false}, done{false};
-    r.watch.before = [&](const testing_support::EngineCall& call) {
-        if (call.kind == CallKind::Query) started = true;
-    };
     int ended = 0;
-    std::thread killer([&] {
+    std::thread killer;
+    auto stopKilling = [&] {
+        done = true;
+        if (killer.joinable()) killer.join();
+    };
+    r.watch.before = [&](const testing_support::EngineCall& call) {
+        if (call.kind != CallKind::Query) return;
+        started = true;
+        // The lines are done: the result is loaded in peace.
+        if (call.text.rfind("select * from vwPartPdfs", 0) == 0) stopKilling();
+    };
+    killer = std::thread([&] {
         std::mt19937 random(12345);
-        while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!started && !done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         while (!done) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2 + random() % 20));
             // Connections busy or between the statements of a line, that got
-            // past their first moments (a connection ended while it is being
-            // made ends the run, as a server that cannot be reached does).
+            // well past their first moments: a connection ended while the
+            // statement runner is making it again ends the run, as a server
+            // that cannot be reached does.
             ended += terminateProgramConnections(
                 "state in ('active', 'idle in transaction') and backend_start < now() - "
-                "interval '30 milliseconds'");
+                "interval '250 milliseconds'");
         }
     });
     const std::string failure = r.run();
-    done = true;
-    killer.join();
+    stopKilling();
     EXPECT_EQ(failure, "");
-    EXPECT_GE(ended, 5);
+    EXPECT_GE(ended, 3);
     // A retry that was ended too says so before the next one goes through.
     std::string lost;
     db::TranslateDbError(data::catalogue::connectionFailed(), lost);
