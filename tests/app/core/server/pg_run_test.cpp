@@ -1,11 +1,7 @@
 // Registration runs against a real PostgreSQL server through psqlODBC: a
 // server that drops the program's connection, stops in the middle of a run,
 // refuses the login or lacks an object.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +19,7 @@
 #include "platform/text.h"
 #include "support/exe_dir.h"
 #include "support/pg_server.h"
+#include "support/silent_server.h"
 
 namespace {
 
@@ -267,21 +264,13 @@ TEST_F(PgRunTest, EveryRefusalReadsAsItsExplanation) {
 }
 
 TEST_F(PgRunTest, AServerThatNeverAnswersEndsTheRunWithinTheLoginTimeout) {
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(silent, 8);
-    socklen_t length = sizeof address;
-    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    const testing_support::SilentServer silent;
     PgRun r("Password=pw;User ID=exportdxf;Initial Catalog=parts;Data Source=127.0.0.1," +
-            std::to_string(ntohs(address.sin_port)) + ";Connect Timeout=2");
+            std::to_string(silent.port()) + ";Connect Timeout=2");
     r.writeList(2);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(r.run(), data::catalogue::serverNotFound());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-    ::close(silent);
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 // The ODBC engine against a real PostgreSQL server through psqlODBC.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -18,11 +14,13 @@
 #include "platform/data/storedproc.h"
 #include "platform/text.h"
 #include "support/pg_server.h"
+#include "support/silent_server.h"
 
 namespace data {
 namespace {
 
 using testing_support::PgServer;
+using testing_support::SilentServer;
 
 class PgEngineTest : public ::testing::Test {
   protected:
@@ -100,28 +98,6 @@ TEST_F(PgEngineTest, RegistersAndReadsBackCodePage936TextByteForByte) {
     EXPECT_EQ(purge(connection, text::cp("d:\\图纸\\零件-1.DXF")).second,
               text::cp("已删除该文件的1条原有记录"));
 }
-
-// A TCP port that accepts connections and never says anything.
-class SilentServer {
-  public:
-    SilentServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd_, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentServer() { ::close(fd_); }
-    int port() const { return port_; }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // Adds a data source to the test server's odbc.ini that goes to `port`.
 void addDataSource(const std::string& name, const std::string& host, int port) {
