@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "grid/dbgrideh.h"
-#include "memoryengine.h"
+#include "gridbench.h"
 #include "platform/data/connection.h"
 #include "platform/data/engine.h"
 #include "platform/data/query.h"
@@ -42,22 +42,13 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
-constexpr int kColumns = 6;
-const char* const kFields[] = {"RowNum",  "ComponentNo", "ComponentVer",
-                               "Station", "SuccessName", "FilePath"};
-const int kWidths[] = {30, 200, 40, 100, 60, 300};
-
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::kColumns;
+using bench::kFields;
+using bench::kRows;
+using bench::kWidths;
+using bench::median;
+using bench::ms;
 
 }  // namespace
 

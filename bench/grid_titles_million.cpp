@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "grid/dbgrideh.h"
-#include "memoryengine.h"
+#include "gridbench.h"
 #include "platform/data/connection.h"
 #include "platform/data/engine.h"
 #include "platform/data/query.h"
@@ -32,19 +32,16 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+using bench::Clock;
+using bench::kColumns;
+using bench::kFields;
+using bench::kRows;
+using bench::kWidths;
+using bench::median;
+using bench::ms;
+
 constexpr int kRuns = 31;
 constexpr int kMarked = 20000;
-const char* const kFields[] = {"RowNum",  "ComponentNo", "ComponentVer",
-                               "Station", "SuccessName", "FilePath"};
-const int kWidths[] = {30, 200, 40, 100, 60, 300};
-
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Median time of `gesture`, each run followed by the repaint it caused.
 double timed(const std::function<void(int run)>& gesture) {

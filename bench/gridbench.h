@@ -1,6 +1,9 @@
 #pragma once
-// An engine that answers every query with the same rows held in memory, for
-// the benchmarks that measure the grid apart from any database.
+// What the grid benchmarks share: the million rows of the result grid's six
+// columns, an engine that answers every query with rows held in memory (the
+// grid measured apart from any database), and timing helpers.
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +12,25 @@
 
 namespace bench {
 
+constexpr int kRows = 1000000;
+constexpr int kColumns = 6;
+inline const char* const kFields[] = {"RowNum",  "ComponentNo", "ComponentVer",
+                                      "Station", "SuccessName", "FilePath"};
+inline const int kWidths[] = {30, 200, 40, 100, 60, 300};
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds since `since`.
+inline double ms(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// An engine that answers every query with the same rows, held in memory.
 class MemoryEngine : public data::Engine {
   public:
     // `rows` must outlive the engine.
