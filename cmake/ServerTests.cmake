@@ -34,3 +34,18 @@ exportdxf_server_tests(app_core_server_tests ${PROJECT_SOURCE_DIR}/tests/app/cor
 exportdxf_server_tests(app_server_tests ${PROJECT_SOURCE_DIR}/tests/app/server DEPS platform)
 # They start the program and the settings tool as built.
 add_dependencies(app_server_tests ExportDxf ErrorInfo ExportDxfSettings)
+
+# A network that vanishes: each test runs in a network namespace of its own
+# (unshare -n, which needs root, as the test command runs) with a server of
+# its own in it, and drops that server's packets with nftables.
+add_executable(network_loss_tests ${PROJECT_SOURCE_DIR}/tests/app/netloss/network_loss_test.cpp)
+target_include_directories(network_loss_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(network_loss_tests PRIVATE platform GTest::gtest)
+target_compile_definitions(network_loss_tests PRIVATE EXPORTDXF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(network_loss_tests ExportDxf ErrorInfo ExportDxfSettings)
+foreach(t ARunWhoseNetworkVanishesEndsWithAMessageAndRegistersNothingTwice
+          AServerThatVanishedBeforeTheRunIsReportedWithinTheLoginTimeout)
+  add_test(NAME NetworkLossTest.${t}
+           COMMAND unshare -n $<TARGET_FILE:network_loss_tests> --gtest_filter=NetworkLossTest.${t})
+  set_tests_properties(NetworkLossTest.${t} PROPERTIES TIMEOUT 240)
+endforeach()
