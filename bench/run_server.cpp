@@ -4,7 +4,7 @@
 // statements from a script, each on its own (the probe "select 1", the purge
 // call and the insert per line, then the result). Also the embedded engine on
 // the same lines. Medians of three rounds; prints the times and the ratio
-// (goal: under 1.2).
+// (goal: at most 1.0).
 //   bench_run_server PGDIR [LINES]   (PGDIR: a server from tests/support/pgserver.sh)
 #include <stdlib.h>
 
@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr double kGoal = 1.2;
+constexpr double kGoal = 1.0;
 
 std::string pgDir;
 int pgPort = 0;

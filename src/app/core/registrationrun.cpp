@@ -82,6 +82,7 @@ void RegistrationRun::ImportDxfList(const std::string& importNo) {
         // connection lost in between never leaves the file registered nowhere.
         data::WorkUnit unit(temp2AQ_.connection());
         db::DelPdfFiles(temp2AQ_.connection(), cb2_[4], purgeMessage);
+        unit.commitWithNextStatement();  // the insert carries the commit
         const std::int32_t inserted = db::ExecQuery(
             temp2AQ_, text::format(kInsertFormat, {quotedImportNo, text::quoted(cb2_[1]),
                                                    text::quoted(cb2_[2]), text::quoted(cb2_[3]),

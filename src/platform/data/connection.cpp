@@ -81,6 +81,13 @@ ResultSet Connection::query(std::string_view sql) {
 }
 
 std::int64_t Connection::execute(std::string_view sql) {
+    if (inWork_ && commitWithNext_) {
+        // A lost unit is redone by whoever opens the connection again, and
+        // this statement then sent with the commit once more.
+        const std::int64_t affected = sendInWork([&] { return engine().executeAndCommit(sql); });
+        endWork();
+        return affected;
+    }
     const std::int64_t affected = sendInWork([&] { return engine().execute(sql); });
     if (inWork_) work_.push_back({std::string(sql), std::nullopt, {}});
     return affected;
@@ -102,7 +109,7 @@ void Connection::callProcedure(std::string_view name, std::vector<Parameter>& pa
 
 void Connection::beginWork() {
     if (inWork_) throw DbError("Connection already in a unit of work");
-    work_.clear();
+    endWork();
     inWork_ = true;
     if (!connected()) return;  // begun when the connection opens
     try {
@@ -116,13 +123,21 @@ void Connection::beginWork() {
     }
 }
 
+void Connection::commitWithNextStatement() {
+    if (inWork_) commitWithNext_ = true;
+}
+
+void Connection::endWork() noexcept {
+    inWork_ = false;
+    commitWithNext_ = false;
+    work_.clear();
+}
+
 void Connection::commitWork() {
+    if (!inWork_) return;  // committed with its last statement
     struct End {
         Connection& c;
-        ~End() {
-            c.inWork_ = false;
-            c.work_.clear();
-        }
+        ~End() { c.endWork(); }
     } end{*this};
     for (int attempt = 1;; ++attempt) {
         try {
@@ -138,8 +153,7 @@ void Connection::commitWork() {
 
 void Connection::rollbackWork() noexcept {
     if (inWork_ && engine_ && engine_->isOpen()) engine_->rollback();
-    inWork_ = false;
-    work_.clear();
+    endWork();
 }
 
 void Connection::close() noexcept {

@@ -49,7 +49,12 @@ class Connection {
     // call and the commit are tried again on a new connection, three times in
     // all. Units do not nest.
     void beginWork();   // throws DbError
-    void commitWork();  // throws DbError; the unit ends either way
+    void commitWork();  // throws DbError; the unit ends either way; no-op once committed
+    // The next execute() is the unit's last step: it is sent together with
+    // the commit (one round trip on engines that can), and once it succeeds
+    // the unit is committed and over. When it fails the unit stays open, as
+    // after any failed statement.
+    void commitWithNextStatement();
     void rollbackWork() noexcept;
     bool inWork() const { return inWork_; }
 
@@ -60,6 +65,7 @@ class Connection {
         std::vector<Parameter> params;
     };
     void redoWork();
+    void endWork() noexcept;
     // Runs `send` on the engine; a failure that undid the unit closes the
     // connection and is returned as connectionFailed() with the engine's codes.
     template <class Send>
@@ -74,6 +80,7 @@ class Connection {
     std::unique_ptr<Engine> engine_;
     std::vector<Query*> queries_;
     bool inWork_ = false;
+    bool commitWithNext_ = false;
     std::vector<WorkStep> work_;
 };
 
@@ -91,6 +98,8 @@ class WorkUnit {
         done_ = true;
         connection_.commitWork();
     }
+    // See Connection::commitWithNextStatement.
+    void commitWithNextStatement() { connection_.commitWithNextStatement(); }
 
   private:
     Connection& connection_;

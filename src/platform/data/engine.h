@@ -55,6 +55,16 @@ class Engine {
     virtual void beginTransaction() = 0;
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
+    // Runs a statement without rows as the last step of the unit and commits
+    // the unit with it; returns the rows the statement affected. An engine
+    // that can sends both in one round trip. When it throws, nothing of the
+    // unit took effect unless the error says the work was lost (then whether
+    // the commit reached the server is not known). Throws DbError.
+    virtual std::int64_t executeAndCommit(std::string_view sql) {
+        const std::int64_t affected = execute(sql);
+        commit();
+        return affected;
+    }
 };
 
 // Makes the engine for a parsed connection string (not yet opened).

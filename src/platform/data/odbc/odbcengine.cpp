@@ -418,6 +418,25 @@ void OdbcEngine::callProcedure(std::string_view name, std::vector<Parameter>& pa
     settle();
 }
 
+std::int64_t OdbcEngine::executeAndCommit(std::string_view sql) {
+    if (dialect_ != Dialect::PostgreSql || !inUnit_) return Engine::executeAndCommit(sql);
+    ensureLive();
+    Handle stmt = newStatement();
+    // On a line of its own, so that a comment at the statement's end cannot
+    // take the COMMIT with it. A failed statement skips the COMMIT and leaves
+    // the transaction to be rolled back.
+    runDirect(stmt, std::string(sql) + "\n;COMMIT");
+    SQLLEN count = -1;
+    if (!succeeded(SQLRowCount(stmt.get(), &count))) count = -1;
+    for (;;) {
+        const SQLRETURN more = SQLMoreResults(stmt.get());
+        if (more == SQL_NO_DATA) break;
+        if (!succeeded(more)) fail(SQL_HANDLE_STMT, stmt.get(), Phase::Statement);
+    }
+    inUnit_ = false;
+    return count;
+}
+
 void OdbcEngine::setAutocommit(bool on) {
     const SQLRETURN rc = SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
                                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(

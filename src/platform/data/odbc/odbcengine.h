@@ -52,6 +52,9 @@ class OdbcEngine : public Engine {
     void beginTransaction() override;
     void commit() override;
     void rollback() noexcept override;
+    // On PostgreSQL the statement and the COMMIT go as one text, one round
+    // trip; elsewhere one after the other.
+    std::int64_t executeAndCommit(std::string_view sql) override;
 
   private:
     // Throws connectionFailed() without sending anything when the connection

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "platform/data/odbc/linkwatch.h"
+#include "platform/data/odbc/psqlodbcoptions.h"
 #include "platform/text.h"
 
 namespace data::odbc {
@@ -98,7 +98,7 @@ OdbcTarget odbcTargetOf(const ConnectionString& oledb) {
         if (oledb.value("User ID")) append(out, "UID", target.user);
         if (password) append(out, "PWD", *password);
         if (oledb.value("Initial Catalog")) append(out, "DATABASE", target.database);
-        out += linkAttributes(dataSourceLinkOf(*dsn));
+        out += psqlOdbcAttributes(dataSourceSettingsOf(*dsn));
         return target;
     }
 

@@ -2,7 +2,9 @@
 // Where an ODBC connection goes: the ODBC connection string made from the
 // OLE DB one, and the names the error texts mention.
 //   "odbc:DSN"  -> a data source by name; User ID, Password and Initial
-//                  Catalog become UID, PWD and DATABASE and win over the DSN's.
+//                  Catalog become UID, PWD and DATABASE and win over the DSN's;
+//                  a psqlODBC data source also gets the options of
+//                  psqlodbcoptions.h (a bound on a vanished network).
 //   anything else (not "sqlite:") -> SQL Server through the FreeTDS driver,
 //                  DSN-less: "host", "host,port", "host\instance", an
 //                  optional "tcp:" in front; ClientCharset=GBK.

@@ -77,7 +77,9 @@ TEST_F(PgEngineTest, RegistersAndReadsBackCodePage936TextByteForByte) {
     EXPECT_EQ(getTiMaxNo(connection), "1");
     EXPECT_EQ(getTiMaxNo(connection), "2");
     EXPECT_EQ(connection.engine().dbmsName(), "PostgreSQL");
-    const std::string path = text::cp("D:\\图纸\\零件-1.dxf");
+    // 乗 ends in the byte of a backslash (0x81 0x5C): quoted by the driver, it
+    // must stay one character.
+    const std::string path = text::cp("D:\\图纸\\零件-乗1.dxf");
     const std::string drawing = text::cp("齿轮'轴");
     auto [flag, msg] = purge(connection, path);
     EXPECT_EQ(flag, 1);
@@ -95,7 +97,7 @@ TEST_F(PgEngineTest, RegistersAndReadsBackCodePage936TextByteForByte) {
     EXPECT_EQ(q.fieldType(q.fieldIndex("RowNum")), FieldType::Integer);
     EXPECT_EQ(q.fieldType(q.fieldIndex("FilePath")), FieldType::String);
     // The purge finds the file again whatever the case of its ASCII letters.
-    EXPECT_EQ(purge(connection, text::cp("d:\\图纸\\零件-1.DXF")).second,
+    EXPECT_EQ(purge(connection, text::cp("d:\\图纸\\零件-乗1.DXF")).second,
               text::cp("已删除该文件的1条原有记录"));
 }
 

@@ -1,4 +1,4 @@
-#include "platform/data/odbc/linkwatch.h"
+#include "platform/data/odbc/psqlodbcoptions.h"
 
 #include <odbcinst.h>
 
@@ -20,32 +20,36 @@ std::optional<std::string> profileValue(const std::string& section, const char* 
 
 }  // namespace
 
-DataSourceLink dataSourceLinkOf(const std::string& dsn) {
-    DataSourceLink link;
-    if (dsn.empty()) return link;
+DataSourceSettings dataSourceSettingsOf(const std::string& dsn) {
+    DataSourceSettings settings;
+    if (dsn.empty()) return settings;
     std::string driver = profileValue(dsn, "Driver", "odbc.ini").value_or("");
     // A driver named, not given as a file: odbcinst.ini says which file.
     if (!driver.empty() && driver.find('/') == std::string::npos)
         driver = profileValue(driver, "Driver", "odbcinst.ini").value_or(driver);
-    link.driver = driver;
-    link.pqopt = profileValue(dsn, "pqopt", "odbc.ini").value_or("");
-    link.keepaliveTime = profileValue(dsn, "KeepaliveTime", "odbc.ini");
-    link.keepaliveInterval = profileValue(dsn, "KeepaliveInterval", "odbc.ini");
-    return link;
+    settings.driver = driver;
+    settings.pqopt = profileValue(dsn, "pqopt", "odbc.ini").value_or("");
+    settings.keepaliveTime = profileValue(dsn, "KeepaliveTime", "odbc.ini");
+    settings.keepaliveInterval = profileValue(dsn, "KeepaliveInterval", "odbc.ini");
+    settings.useServerSidePrepare = profileValue(dsn, "UseServerSidePrepare", "odbc.ini");
+    return settings;
 }
 
-std::string linkAttributes(const DataSourceLink& link) {
-    if (text::lower(link.driver).find("psqlodbc") == std::string::npos) return "";
+std::string psqlOdbcAttributes(const DataSourceSettings& settings) {
+    if (text::lower(settings.driver).find("psqlodbc") == std::string::npos) return "";
     std::string options = "tcp_user_timeout=" + std::to_string(kLinkTimeoutSeconds * 1000) +
                           " keepalives_count=" + std::to_string(kKeepaliveCount);
-    if (!link.keepaliveTime) options += " keepalives_idle=" + std::to_string(kKeepaliveIdleSeconds);
-    if (!link.keepaliveInterval)
+    if (!settings.keepaliveTime)
+        options += " keepalives_idle=" + std::to_string(kKeepaliveIdleSeconds);
+    if (!settings.keepaliveInterval)
         options += " keepalives_interval=" + std::to_string(kKeepaliveIntervalSeconds);
-    if (!link.pqopt.empty()) options += " " + link.pqopt;
+    if (!settings.pqopt.empty()) options += " " + settings.pqopt;
     // Always braced: the value holds blanks and '='.
-    std::string attribute = "pqopt={";
-    for (char c : options) attribute += c == '}' ? "}}" : std::string(1, c);
-    return attribute + "};";
+    std::string attributes = "pqopt={";
+    for (char c : options) attributes += c == '}' ? "}}" : std::string(1, c);
+    attributes += "};";
+    if (!settings.useServerSidePrepare) attributes += "UseServerSidePrepare=0;";
+    return attributes;
 }
 
 }  // namespace data::odbc
