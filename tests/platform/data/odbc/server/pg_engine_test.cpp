@@ -214,6 +214,31 @@ TEST_F(PgEngineTest, AUnitOfWorkLeavesNothingBehindWhenItFailsAndSurvivesALostCo
     EXPECT_EQ(server().admin("select ImportNo from TbPartPdfs"), "DN-new");
 }
 
+TEST_F(PgEngineTest, TheLastStatementOfAUnitCarriesItsCommit) {
+    const std::string path = "D:\\parts\\b.dxf";
+    {
+        WorkUnit unit(connection);
+        purge(connection, path);
+        unit.commitWithNextStatement();
+        EXPECT_EQ(connection.execute(insertSql("DN-1", path)), 1);
+        // Another session sees the row before anything else is sent here.
+        EXPECT_EQ(server().admin("select ImportNo from TbPartPdfs"), "DN-1");
+        unit.commit();  // nothing left to do
+    }
+    {
+        // A last statement that fails commits nothing: the purge is undone.
+        WorkUnit unit(connection);
+        purge(connection, path);
+        unit.commitWithNextStatement();
+        EXPECT_EQ(
+            messageOf([&] { connection.execute(insertSql("DN-2", path, std::string(101, 'x'))); }),
+            catalogue::stringTruncated());
+    }
+    EXPECT_EQ(server().admin("select ImportNo from TbPartPdfs"), "DN-1");
+    EXPECT_EQ(connection.execute(insertSql("DN-3", "D:\\parts\\c.dxf")), 1);
+    EXPECT_EQ(server().admin("select count(*) from TbPartPdfs"), "2");
+}
+
 TEST_F(PgEngineTest, TwoConnectionsAtOnceNeverGetTheSameNumber) {
     std::set<std::string> numbers;
     std::mutex mutex;
