@@ -391,7 +391,11 @@ void SqliteEngine::getTiMaxNo(std::vector<Parameter>& params) {
 }
 
 // SP_DelPdfFiles(No, Ver, File in; OutFlag, OutMsg out): removes the earlier
-// registrations of the file, so that it is registered once.
+// registrations of the file, so that it is registered once. Called inside a
+// unit of work, it runs under the write lock that the unit took at its start
+// and holds to the commit of the insert after it: another connection
+// registering the same file waits, then finds the committed row and removes
+// it, so the file keeps one row.
 void SqliteEngine::delPdfFiles(std::vector<Parameter>& params) {
     argument(params, 0, "SP_DelPdfFiles", "No");
     argument(params, 1, "SP_DelPdfFiles", "Ver");
