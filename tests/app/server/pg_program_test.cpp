@@ -133,6 +133,8 @@ TEST_F(PgProgramTest, TwoRunsOfOneStationDayGetTwoImportNumbersWhateverTheServer
     const std::string station = "TZ=UTC-14";
     const Outcome date = run("sh -c '" + station + " date +%Y%m%d'");
     const std::string stationDate = date.output.substr(0, 8);
+    ASSERT_EQ(stationDate.find_first_not_of("0123456789"), std::string::npos) << date.output;
+    ASSERT_EQ(stationDate.size(), 8u) << date.output;
 
     s.admin("alter database parts set timezone = 'Etc/GMT+11'");
     site.folder.write("DxfFiles.TXT", "0*F-1*A*S1*D:\\tz\\f1.dxf\r\n1*F-2*A*S1*D:\\tz\\f2.dxf\r\n");
