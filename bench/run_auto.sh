@@ -36,8 +36,8 @@ awk -v n="$lines" 'BEGIN {
 import_no="DN$(date +%Y%m%d)001"
 {
     echo "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-    echo "INSERT INTO TbTiMaxNo (TableName, NoDate, CurNum) VALUES ('ExportDxfs', '$(date +%Y%m%d)', 1)" \
-         "ON CONFLICT (TableName, NoDate) DO UPDATE SET CurNum = CurNum + 1 RETURNING CurNum;"
+    echo "INSERT INTO TbTiMaxNo (TableName, CurNum) VALUES ('ExportDxfs', 1)" \
+         "ON CONFLICT (TableName) DO UPDATE SET CurNum = CurNum + 1 RETURNING CurNum;"
     tr -d '\r' < "$work/program/DxfFiles.TXT" | awk -F'*' -v no="$import_no" '{
         printf "select 1;\ndelete from TbPartPdfs where FilePath = '\''%s'\'';\n", $5
         printf "insert into TbPartPdfs (ImportNo, ComponentNo,ComponentVer,Station,FilePath,Success, Type) values ('\''%s'\'','\''%s'\'','\''%s'\'','\''%s'\'','\''%s'\'','\''%s'\'','\''dxf'\'');\n", no, $2, $3, $4, $5, $1

@@ -55,6 +55,23 @@ Lines registeredRows(const fs::path& database) {
     return rows;
 }
 
+// The first column of the first row of `sql` on `database`, as text; empty
+// when there is none.
+std::string firstValue(const fs::path& database, const char* sql) {
+    std::string value;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -222,6 +239,37 @@ TEST_F(EndToEnd, TheErrorLibraryBesideTheExecutableComesFirst) {
         return shown.find("没有找到数据文件") != std::string::npos;
     })) << shown;
     EXPECT_EQ(shown.find("AddErrorMsgDlg"), std::string::npos) << shown;
+}
+
+// Two instances in one folder register the same 400 files into its database
+// at the same moment. Each line's purge and insert hold the database's write
+// lock together, so a purge always sees the other instance's row for the
+// file, committed, and every file is left with exactly one row. Started again
+// over the rows of the rounds before.
+TEST_F(EndToEnd, TwoInstancesOnTheSamePathsLeaveOneRowPerPath) {
+    std::string list;
+    for (int i = 1; i <= 400; ++i) {
+        const std::string n = std::to_string(i);
+        list += "1*P-" + n + "*A*S1*/dxf/Same-" + n + ".dxf\r\n";
+    }
+    writeList(list);
+    const fs::path database = folder() / "PartsDb.sqlite";
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        QProcess other;
+        other.setProcessEnvironment(program.processEnvironment());
+        start({"auto"});
+        other.setProcessEnvironment(program.processEnvironment());
+        other.start(QString::fromStdString((folder() / "ExportDxf").string()), {"auto"});
+        ASSERT_TRUE(other.waitForStarted(10000));
+        EXPECT_EQ(endsByItself(), 0);
+        ASSERT_TRUE(other.waitForFinished(kEndsWithinMs));
+        EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+        ASSERT_EQ(firstValue(database,
+                             "select count(*) || ' ' || count(distinct "
+                             "lower(FilePath)) from TbPartPdfs"),
+                  "400 400");
+    }
 }
 
 }  // namespace

@@ -35,13 +35,19 @@ class PgServer {
                ";Data Source=odbc:PartsTest" + extra;
     }
 
-    // Runs `sql` as the server's superuser with psql; returns its output
-    // (unaligned, tuples only).
-    std::string admin(const std::string& sql) const {
-        const std::string command =
-            "PGPASSWORD=pw /usr/lib/postgresql/15/bin/psql -X -q -At -h "
-            "127.0.0.1 -p " +
-            std::to_string(port_) + " -U postgres -d parts -c \"" + sql + "\" 2>&1";
+    // The shell command that psql() runs, without its redirection.
+    std::string psqlCommand(const std::string& user, const std::string& database,
+                            const std::string& arguments) const {
+        return "PGPASSWORD=pw /usr/lib/postgresql/15/bin/psql -X -q -At -h 127.0.0.1 -p " +
+               std::to_string(port_) + " -U " + user + " -d " + database + " " + arguments;
+    }
+
+    // Runs psql as `user` (password "pw") on `database` with `arguments`
+    // (shell words: -c "...", -v name=value, -f FILE); returns its output,
+    // standard error included (unaligned, tuples only).
+    std::string psql(const std::string& user, const std::string& database,
+                     const std::string& arguments) const {
+        const std::string command = psqlCommand(user, database, arguments) + " 2>&1";
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
         std::string out;
         char buffer[4096];
@@ -50,6 +56,11 @@ class PgServer {
             out.append(buffer, n);
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
+    }
+
+    // Runs `sql` as the server's superuser on the parts database.
+    std::string admin(const std::string& sql) const {
+        return psql("postgres", "parts", "-c \"" + sql + "\"");
     }
 
   private:

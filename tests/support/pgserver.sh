@@ -2,8 +2,10 @@
 # A throw-away PostgreSQL 15 server for the tests, on 127.0.0.1 under a
 # folder of its own.
 #   pgserver.sh start DIR SCHEMA  creates DIR, starts a server there on a free
-#                                 port, makes the database "parts" and the login
-#                                 "exportdxf" (password "pw"), loads SCHEMA, and
+#                                 port, makes the database "parts" owned by
+#                                 "partsowner" and the program's login
+#                                 "exportdxf" (both password "pw"), loads
+#                                 SCHEMA as the owner for that login, and
 #                                 writes DIR/odbc.ini and DIR/odbcinst.ini with
 #                                 the data source "PartsTest" (ODBCSYSINI=DIR).
 #   pgserver.sh stop DIR          stops that server and removes DIR.
@@ -57,9 +59,13 @@ as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/
   || { cat "$dir/server.log" >&2; exit 1; }
 export PGPASSWORD=pw
 psql=("$bin/psql" -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U postgres)
-"${psql[@]}" -d postgres -c "create role exportdxf login password 'pw'" \
-  -c "create database parts owner exportdxf encoding 'UTF8' template template0"
-PGPASSWORD=pw "$bin/psql" -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U exportdxf -d parts -f "$schema" >/dev/null
+# The schema is loaded as a site's administrator would: by the database's
+# owner, granting the program's login only what it needs.
+"${psql[@]}" -d postgres -c "create role partsowner login password 'pw'" \
+  -c "create role exportdxf login password 'pw'" \
+  -c "create database parts owner partsowner encoding 'UTF8' template template0"
+"$bin/psql" -X -q -h 127.0.0.1 -p "$port" -U partsowner -d parts -v login=exportdxf \
+  -f "$schema" >/dev/null
 
 driver=""
 for d in /usr/lib/*/odbc/psqlodbca.so /usr/lib/odbc/psqlodbca.so; do [ -f "$d" ] && driver=$d && break; done

@@ -62,7 +62,19 @@ class Installation {
     Outcome settings(const std::string& args) const {
         return run(folder.path() + "ExportDxfSettings " + args);
     }
-    std::string program() const { return "(cd " + folder.path() + " && ./ExportDxf auto)"; }
+    // The program started in its folder with `arguments`, after `environment`
+    // (assignments such as "TZ=UTC-14").
+    std::string program(const std::string& arguments = "auto",
+                        const std::string& environment = "") const {
+        return "(cd " + folder.path() + " && " + environment + " ./ExportDxf " + arguments + ")";
+    }
+    // Settings for the test server's parts database; true when written.
+    bool reachTheServer() const {
+        return settings(
+                   "write --server odbc:PartsTest --user exportdxf --password pw "
+                   "--database parts --port 0")
+                   .exitCode == 0;
+    }
 
     testing_support::TempDir folder;
 };
@@ -92,12 +104,7 @@ TEST_F(PgProgramTest, TheSettingsToolWritesSettingsThatReachTheServerAndTellsWha
 
 TEST_F(PgProgramTest, TwoInstancesAtOnceGetTheirOwnImportNumbersAndBothComplete) {
     Installation a("a", 300), b("b", 300);
-    for (const Installation* site : {&a, &b}) {
-        ASSERT_EQ(site->settings("write --server odbc:PartsTest --user exportdxf --password pw "
-                                 "--database parts --port 0")
-                      .exitCode,
-                  0);
-    }
+    for (const Installation* site : {&a, &b}) ASSERT_TRUE(site->reachTheServer());
     // Both started together; "auto" closes each once its rows are all good.
     const Outcome both = run("sh -c '" + a.program() + " & " + b.program() +
                              " & wait %1; s1=$?; wait %2; s2=$?; echo exit $s1 $s2'");
@@ -111,6 +118,72 @@ TEST_F(PgProgramTest, TwoInstancesAtOnceGetTheirOwnImportNumbersAndBothComplete)
                       "u.ImportNo and t.FilePath like 'D:\\\\parts\\\\a%' and u.FilePath like "
                       "'D:\\\\parts\\\\b%'"),
               "0");
+}
+
+// A station on UTC+14 runs twice within its day while the server's midnight
+// passes between the runs (its time zone moves from UTC-11 to UTC+14, 25 hours
+// on its clock): the import number carries the station's date, so a count
+// that started again on the server's new date would give the second run the
+// first run's number, and its grid the first run's rows, the failed one among
+// them, which keeps "auto" from closing.
+TEST_F(PgProgramTest, TwoRunsOfOneStationDayGetTwoImportNumbersWhateverTheServersDate) {
+    const PgServer& s = PgServer::get();
+    Installation site("tz", 0);
+    ASSERT_TRUE(site.reachTheServer());
+    const std::string station = "TZ=UTC-14";
+    const Outcome date = run("sh -c '" + station + " date +%Y%m%d'");
+    const std::string stationDate = date.output.substr(0, 8);
+    ASSERT_EQ(stationDate.find_first_not_of("0123456789"), std::string::npos) << date.output;
+    ASSERT_EQ(stationDate.size(), 8u) << date.output;
+
+    s.admin("alter database parts set timezone = 'Etc/GMT+11'");
+    site.folder.write("DxfFiles.TXT", "0*F-1*A*S1*D:\\tz\\f1.dxf\r\n1*F-2*A*S1*D:\\tz\\f2.dxf\r\n");
+    fs::create_directories(site.folder.path() + "Config");
+    site.folder.write("Config/Config.ini", "[option]\r\nclose=1\r\n");  // closes it
+    const Outcome first = run("sh -c '" + site.program("", station) + "'");
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+
+    s.admin("alter database parts set timezone = 'Etc/GMT-14'");
+    site.folder.write("DxfFiles.TXT", "1*G-1*A*S1*D:\\tz\\g1.dxf\r\n");
+    site.folder.write("Config/Config.ini", "[option]\r\nclose=0\r\n");
+    // "auto" closes it unless its grid shows a failed row; one that stays open
+    // is ended after 20 s (exit 124).
+    const Outcome second = run("sh -c '" + site.program("auto", station + " timeout 20") + "'");
+    s.admin("alter database parts reset timezone");
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+
+    EXPECT_EQ(s.admin("select string_agg(ComponentNo, ',' order by Id) from TbPartPdfs "
+                      "group by ImportNo order by min(Id)"),
+              "F-1,F-2\nG-1");
+    EXPECT_EQ(
+        s.admin("select count(*) from TbPartPdfs where ImportNo not like 'DN" + stationDate + "%'"),
+        "0");
+}
+
+// Two stations registering the same 400 files at the same moment: each purge
+// waits for the other station's registration of the file to be committed and
+// removes it, so every file is left with exactly one row. Left to their start,
+// the two meet on a file only now and then; here both are held at their first
+// statement (the number table is locked) and let go together, so that they
+// go through the list side by side. Three rounds, over the rows of the ones
+// before.
+TEST_F(PgProgramTest, TwoInstancesOnTheSamePathsLeaveOneRowPerPath) {
+    Installation a("same", 400), b("same", 400);
+    for (const Installation* site : {&a, &b}) ASSERT_TRUE(site->reachTheServer());
+    const PgServer& s = PgServer::get();
+    const std::string gate = s.psqlCommand(
+        "postgres", "parts",
+        "-c \"begin; lock table TbTiMaxNo in exclusive mode; select pg_sleep(1.5); commit\"");
+    for (int round = 1; round <= 3; ++round) {
+        const Outcome both =
+            run("sh -c '" + gate + " >/dev/null & sleep 0.3; " + a.program() + " & " + b.program() +
+                " & wait %2; s1=$?; wait %3; s2=$?; echo exit $s1 $s2'");
+        ASSERT_NE(both.output.find("exit 0 0"), std::string::npos) << both.output;
+        ASSERT_EQ(
+            s.admin("select count(*) || ' ' || count(distinct lower(FilePath)) from TbPartPdfs"),
+            "400 400")
+            << "round " << round;
+    }
 }
 
 }  // namespace

@@ -38,10 +38,12 @@ FROM TbPartPdfs
 -- (its entries run in Id order), without a sort.
 ORDER BY ImportNo, Id;
 
--- The last number handed out by GetTiMaxNo, per name and local date.
+-- The last number handed out by GetTiMaxNo, per name. It never starts again:
+-- an import number is "DN", the station's date and this number, and stations
+-- sharing the file need not share a date, so a count per date could hand a
+-- station the same number twice on its own date. (A file of the earlier
+-- layout, counted per name and date, is brought to this one when opened.)
 CREATE TABLE TbTiMaxNo (
-    TableName VARCHAR(30) NOT NULL CHECK (cp936_length(TableName) <= 30),
-    NoDate    CHAR(8)     NOT NULL,
-    CurNum    INTEGER     NOT NULL,
-    PRIMARY KEY (TableName, NoDate)
+    TableName VARCHAR(30) NOT NULL PRIMARY KEY CHECK (cp936_length(TableName) <= 30),
+    CurNum    INTEGER     NOT NULL
 );

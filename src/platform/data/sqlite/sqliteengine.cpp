@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 #include "platform/data/catalogue.h"
@@ -191,15 +190,6 @@ void setOutput(Parameter& p, std::string value) {
     p.number.reset();
 }
 
-std::string localDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buffer[16];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d", &tm);
-    return buffer;
-}
-
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -265,12 +255,41 @@ void SqliteEngine::ensureSchema() {
                "CREATE INDEX IF NOT EXISTS IX_TbPartPdfs_FilePath_NoCase "
                "ON TbPartPdfs (FilePath COLLATE NOCASE)",
                name_, nullptr);
+        migrateNumberTable();
         return;
     }
     // Another program may be creating it at the same moment: check again
     // under the write lock.
     Transaction transaction(db_, name_);
     if (objectCount() == "0") runAll(db_, kSchema, name_, nullptr);
+    transaction.commit();
+}
+
+// A number table of the earlier layout counted per name and date. It becomes
+// one row per name holding the highest number handed out on any date, so
+// that every number handed out from now on is above all of them. Done under
+// the write lock, checked again there: another program may be at it too.
+void SqliteEngine::migrateNumberTable() {
+    auto earlierLayout = [this] {
+        ResultSet found;
+        runAll(db_, "SELECT count(*) FROM pragma_table_info('TbTiMaxNo') WHERE name = 'NoDate'",
+               name_, &found);
+        return found.text(0, 0) != "0";
+    };
+    if (!earlierLayout()) return;
+    Transaction transaction(db_, name_);
+    if (earlierLayout()) {
+        runAll(db_,
+               "ALTER TABLE TbTiMaxNo RENAME TO TbTiMaxNo_ByDate;"
+               "CREATE TABLE TbTiMaxNo ("
+               "  TableName VARCHAR(30) NOT NULL PRIMARY KEY"
+               "    CHECK (cp936_length(TableName) <= 30),"
+               "  CurNum INTEGER NOT NULL);"
+               "INSERT INTO TbTiMaxNo (TableName, CurNum)"
+               "  SELECT TableName, max(CurNum) FROM TbTiMaxNo_ByDate GROUP BY TableName;"
+               "DROP TABLE TbTiMaxNo_ByDate;",
+               name_, nullptr);
+    }
     transaction.commit();
 }
 
@@ -348,22 +367,20 @@ void SqliteEngine::callProcedure(std::string_view name, std::vector<Parameter>& 
     }
 }
 
-// GetTiMaxNo(TableName in, curNum out): the next number for the name on
-// today's local date, starting at 1 each day.
+// GetTiMaxNo(TableName in, curNum out): the next number for the name, 1 for
+// a name never seen; it never starts again, whatever the date.
 void SqliteEngine::getTiMaxNo(std::vector<Parameter>& params) {
     const Parameter& tableName = argument(params, 0, "GetTiMaxNo", "TableName");
     Parameter& curNum = argument(params, 1, "GetTiMaxNo", "curNum");
     std::int64_t number = 0;
     Transaction transaction(db_, name_);
     {
-        Statement stmt =
-            prepare(db_,
-                    "INSERT INTO TbTiMaxNo (TableName, NoDate, CurNum) VALUES (?1, ?2, 1) "
-                    "ON CONFLICT (TableName, NoDate) DO UPDATE SET CurNum = CurNum + 1 "
-                    "RETURNING CurNum",
-                    name_);
+        Statement stmt = prepare(db_,
+                                 "INSERT INTO TbTiMaxNo (TableName, CurNum) VALUES (?1, 1) "
+                                 "ON CONFLICT (TableName) DO UPDATE SET CurNum = CurNum + 1 "
+                                 "RETURNING CurNum",
+                                 name_);
         check(db_, detail::bindText(stmt.get(), 1, inputText(tableName).value_or("")), name_);
-        check(db_, detail::bindText(stmt.get(), 2, localDate()), name_);
         int rc;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
             number = sqlite3_column_int64(stmt.get(), 0);
@@ -374,7 +391,11 @@ void SqliteEngine::getTiMaxNo(std::vector<Parameter>& params) {
 }
 
 // SP_DelPdfFiles(No, Ver, File in; OutFlag, OutMsg out): removes the earlier
-// registrations of the file, so that it is registered once.
+// registrations of the file, so that it is registered once. Called inside a
+// unit of work, it runs under the write lock that the unit took at its start
+// and holds to the commit of the insert after it: another connection
+// registering the same file waits, then finds the committed row and removes
+// it, so the file keeps one row.
 void SqliteEngine::delPdfFiles(std::vector<Parameter>& params) {
     argument(params, 0, "SP_DelPdfFiles", "No");
     argument(params, 1, "SP_DelPdfFiles", "Ver");

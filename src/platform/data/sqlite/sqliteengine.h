@@ -62,7 +62,9 @@ class SqliteEngine : public Engine {
     void rollback() noexcept override;
 
   private:
+    // Creates the schema in an empty file; brings an older one up to date.
     void ensureSchema();
+    void migrateNumberTable();
     // Throws connectionFailed when closed; throws as stated above when the
     // file has moved and `checkMoved` is set.
     void ensureOpen(bool checkMoved);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -196,17 +198,62 @@ TEST_F(SqliteEngineTest, FieldTypesComeFromDeclaredTypesElseFromTheValues) {
     }
 }
 
-TEST_F(SqliteEngineTest, GetTiMaxNoCountsPerNameAndDate) {
+// The number goes on counting per name whatever the date or the time zone of
+// the process: the import number's date is the station's, which the engine
+// cannot know, so a count that started again on some date could repeat one.
+TEST_F(SqliteEngineTest, GetTiMaxNoCountsPerNameAndNeverStartsAgain) {
     auto e = openEngine();
     EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs"), "1");
     EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs", "GetTiMaxNo"), "2");
     EXPECT_EQ(getTiMaxNo(*e, "Other"), "1");
     EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs"), "3");
-    // Numbers of another day do not count for today.
-    e->execute("update TbTiMaxNo set NoDate = '20000101' where TableName = 'ExportDxfs'");
-    EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs"), "1");
+    const char* const saved = std::getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    // 25 hours apart: their local dates always differ, and one of them is
+    // not the date of the numbers above.
+    setenv("TZ", "UTC+11", 1);
+    tzset();
+    EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs"), "4");
+    setenv("TZ", "UTC-14", 1);
+    tzset();
+    EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs"), "5");
+    if (saved)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
     EXPECT_EQ(messageOf([&] { getTiMaxNo(*e, std::string(31, 'n')); }),
               catalogue::stringTruncated());
+}
+
+// A file whose number table counts per name and date (the earlier layout) is
+// brought to one count per name when opened, above every number it handed
+// out on any date; its registrations stay.
+TEST_F(SqliteEngineTest, AnEarlierNumberTableGoesOnAboveEveryNumberHandedOut) {
+    auto e = openEngine();
+    insert(*e, "DN20261212007", "/kept.dxf");
+    e->execute(
+        "drop table TbTiMaxNo; "
+        "create table TbTiMaxNo (TableName varchar(30) not null check "
+        "(cp936_length(TableName) <= 30), NoDate char(8) not null, CurNum integer not null, "
+        "primary key (TableName, NoDate)); "
+        "insert into TbTiMaxNo values ('ExportDxfs', '20261212', 7), "
+        "('ExportDxfs', '20261213', 3), ('Other', '20261213', 5), ('Other', '20261214', 5), "
+        "('Third', '20261214', 1)");
+    e->close();
+    e = openEngine();
+    EXPECT_EQ(column(*e, "select name from pragma_table_info('TbTiMaxNo') order by cid"),
+              (std::vector<std::string>{"TableName", "CurNum"}));
+    EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs"), "8");
+    EXPECT_EQ(getTiMaxNo(*e, "Other"), "6");
+    EXPECT_EQ(getTiMaxNo(*e, "Third"), "2");
+    EXPECT_EQ(getTiMaxNo(*e, "New"), "1");
+    EXPECT_EQ(column(*e, "select FilePath from TbPartPdfs"), std::vector<std::string>{"/kept.dxf"});
+    EXPECT_EQ(messageOf([&] { getTiMaxNo(*e, std::string(31, 'n')); }),
+              catalogue::stringTruncated());
+    e->close();
+    e = openEngine();  // opened again: nothing more to do
+    EXPECT_EQ(getTiMaxNo(*e, "ExportDxfs"), "9");
 }
 
 TEST_F(SqliteEngineTest, GetTiMaxNoIsUniqueAcrossConnectionsRacing) {
