@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake make g++ qt6-base-dev libsqlite3-dev sqlite3 libgtest-dev libbenchmark-dev
           fonts-wqy-microhei fonts-wine fontconfig xvfb xauth xdotool hyperfine clang-format
           clang libclang-rt-14-dev
-          unixodbc unixodbc-dev tdsodbc odbc-postgresql postgresql-15 nftables iproute2)
+          unixodbc unixodbc-dev tdsodbc odbc-postgresql postgresql-15 python3 nftables iproute2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -8,6 +8,7 @@
 #include "platform/data/catalogue.h"
 #include "platform/data/dberror.h"
 #include "platform/data/fieldtype.h"
+#include "platform/data/odbc/drivertimeouts.h"
 #include "platform/text.h"
 
 namespace data::odbc {
@@ -206,6 +207,9 @@ void OdbcEngine::open() {
     SQLGetInfo(raw, SQL_DBMS_NAME, name, sizeof name, &length);
     dbmsName_ = name;
     dialect_ = dialectOf(dbmsName_);
+    char driver[256] = {};
+    SQLGetInfo(raw, SQL_DRIVER_NAME, driver, sizeof driver, &length);
+    queryTimeoutSeconds_ = queryTimeoutFor(driver, target_.queryTimeoutSeconds);
     dbc_ = std::move(dbc);
     if (dialect_ == Dialect::PostgreSql) {
         // The program's text is code page 936; the server converts.
@@ -244,8 +248,7 @@ Handle OdbcEngine::newStatement() {
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_.get(), &raw)))
         fail(SQL_HANDLE_DBC, dbc_.get(), Phase::Statement);
     SQLSetStmtAttr(raw, SQL_ATTR_QUERY_TIMEOUT,
-                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(target_.queryTimeoutSeconds)),
-                   0);
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(queryTimeoutSeconds_)), 0);
     return Handle(SQL_HANDLE_STMT, raw);
 }
 

@@ -72,6 +72,9 @@ class OdbcEngine : public Engine {
     detail::Handle dbc_;
     std::string dbmsName_;
     Dialect dialect_ = Dialect::Other;
+    // What the driver is told for each statement so that it gives up within
+    // the target's Command Timeout (see drivertimeouts.h).
+    int queryTimeoutSeconds_ = 0;
     bool lost_ = false;
     bool manualCommit_ = false;  // the driver's autocommit is off
     bool inUnit_ = false;        // between beginTransaction and commit/rollback

@@ -16,6 +16,7 @@ struct Meaning {
     Rank rank = Passed;
     std::string message;
     bool workLost = false;
+    bool timeout = false;
 };
 
 bool contains(std::string_view text, std::string_view part) {
@@ -88,7 +89,7 @@ Meaning meaningOf(const Diagnostic& d, Phase phase, const LoginNames& names) {
     const bool cannotConnect = stateIn(state, {"08001", "08004"});
     if (phase == Phase::Connect && (timeout || linkLost || cannotConnect))
         return {cannotConnect ? Generic : Network, catalogue::serverNotFound()};
-    if (timeout) return {Network, catalogue::timeoutExpired()};
+    if (timeout) return {Network, catalogue::timeoutExpired(), false, true};
     if (linkLost) return {Network, catalogue::generalNetworkError(), true};
     if (state == "08003") return {Network, catalogue::connectionFailed(), true};
     return {Passed, text};
@@ -133,8 +134,14 @@ DbError errorFor(const std::vector<Diagnostic>& records, Phase phase, const Logi
         }
     }
     if (connectionDead && chosen.rank < Specific) {
-        chosen = phase == Phase::Connect ? Meaning{Network, catalogue::serverNotFound()}
-                                         : Meaning{Network, catalogue::generalNetworkError(), true};
+        // A driver that gave up waiting closes the connection (FreeTDS after
+        // an unanswered cancel): still a timeout, and the work gone with it.
+        if (chosen.timeout && phase == Phase::Statement)
+            chosen.workLost = true;
+        else
+            chosen = phase == Phase::Connect
+                         ? Meaning{Network, catalogue::serverNotFound()}
+                         : Meaning{Network, catalogue::generalNetworkError(), true};
     }
     if (!chosenRecord) {
         // A failure the driver said nothing about.

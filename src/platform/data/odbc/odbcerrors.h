@@ -32,7 +32,8 @@ struct LoginNames {
 // The error for the records of one failure, choosing the record that names
 // the cause (a login refused behind a generic "cannot connect", a database
 // that cannot be opened behind a refused login). `connectionDead` says the
-// driver found the connection dead after the failure. The engine code is
+// driver found the connection dead after the failure: a lost link, or a
+// timeout whose work is lost with the connection. The engine code is
 // "SQLSTATE/native" of the chosen record, the engine text all records in
 // UTF-8. workLost() is set when the link was lost or the server rolled the
 // work back. Never throws.

@@ -120,6 +120,12 @@ OdbcTarget odbcTargetOf(const ConnectionString& oledb) {
     append(out, "PWD", password.value_or(""));
     append(out, "ClientCharset", "GBK");
     append(out, "TDS_Version", oledb.value("TDS_Version").value_or(kDefaultTdsVersion));
+    // FreeTDS waits without limit for the answers to what a connection sends
+    // outside a statement (commit, rollback, switching autocommit) unless it
+    // is given a Timeout. These are not cancelled: one wait, and the
+    // connection is closed.
+    if (target.queryTimeoutSeconds > 0)
+        append(out, "Timeout", std::to_string(target.queryTimeoutSeconds));
     return target;
 }
 

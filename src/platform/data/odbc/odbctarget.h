@@ -7,7 +7,9 @@
 //                  psqlodbcoptions.h (a bound on a vanished network).
 //   anything else (not "sqlite:") -> SQL Server through the FreeTDS driver,
 //                  DSN-less: "host", "host,port", "host\instance", an
-//                  optional "tcp:" in front; ClientCharset=GBK.
+//                  optional "tcp:" in front; ClientCharset=GBK; the
+//                  Command Timeout also as FreeTDS's Timeout, which bounds
+//                  commits and rollbacks.
 // All texts are code page 936.
 #include <optional>
 #include <string>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/catalogue.h"
+#include "platform/data/odbc/drivertimeouts.h"
 #include "platform/data/odbc/odbcengine.h"
 #include "platform/data/odbc/odbcerrors.h"
 #include "platform/data/odbc/odbctarget.h"
@@ -14,7 +15,8 @@ namespace {
 
 TEST(OdbcTarget, SqlServerGoesThroughFreeTdsWithoutADataSourceName) {
     const std::string tds = "Driver=" + freeTdsDriver() + ";";
-    const std::string login = "Database=Parts;UID=sa;PWD=pw;ClientCharset=GBK;TDS_Version=7.3;";
+    const std::string login =
+        "Database=Parts;UID=sa;PWD=pw;ClientCharset=GBK;TDS_Version=7.3;Timeout=30;";
     const std::string prefix =
         "Provider=SQLOLEDB.1;Password=pw;Persist Security Info=True;User ID=sa;Initial "
         "Catalog=Parts;Data Source=";
@@ -60,15 +62,53 @@ TEST(OdbcTarget, TimeoutsComeFromTheConnectionStringOrTheDefaults) {
     struct Case {
         const char* text;
         int login, query;
+        const char* freeTdsTimeout;  // what bounds FreeTDS's commits; "": none
     } cases[] = {
-        {"Data Source=s", 15, 30},
-        {"Data Source=s;Connect Timeout=3;Command Timeout=7", 3, 7},
-        {"Data Source=s;Connect Timeout=abc;Command Timeout=-1", 15, 30},
+        {"Data Source=s", 15, 30, "Timeout=30;"},
+        {"Data Source=s;Connect Timeout=3;Command Timeout=7", 3, 7, "Timeout=7;"},
+        {"Data Source=s;Connect Timeout=abc;Command Timeout=-1", 15, 30, "Timeout=30;"},
+        {"Data Source=s;Command Timeout=0", 15, 0, ""},  // no limit, as asked
     };
     for (const Case& c : cases) {
         const OdbcTarget t = odbcTargetOf(ConnectionString::parse(c.text));
         EXPECT_EQ(t.loginTimeoutSeconds, c.login) << c.text;
         EXPECT_EQ(t.queryTimeoutSeconds, c.query) << c.text;
+        const std::size_t at = t.connectionString.find("Timeout=");
+        EXPECT_EQ(at == std::string::npos ? "" : t.connectionString.substr(at), c.freeTdsTimeout)
+            << c.text;
+    }
+    // A data source by name keeps its own.
+    EXPECT_EQ(odbcTargetOf(ConnectionString::parse("Data Source=odbc:Parts;Command Timeout=7"))
+                  .connectionString,
+              "DSN=Parts;");
+}
+
+// FreeTDS waits twice for a silent server (the answer, then the cancel's),
+// so it is given half the bound; other drivers the bound itself.
+TEST(OdbcTimeouts, EachDriverIsGivenWhatEndsItsWaitWithinTheCommandTimeout) {
+    struct Case {
+        const char* driver;
+        int commandTimeout, attribute;
+    } cases[] = {
+        {"libtdsodbc.so", 30, 15},
+        {"libtdsodbc.so", 31, 16},
+        {"libtdsodbc.so", 3, 2},
+        {"libtdsodbc.so", 2, 1},
+        {"libtdsodbc.so", 1, 1},
+        {"libtdsodbc.so", 0, 0},
+        {"LIBTDSODBC.SO", 30, 15},
+        {"psqlodbcw.so", 30, 30},
+        {"psqlodbcw.so", 1, 1},
+        {"psqlodbcw.so", 0, 0},
+        {"", 30, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " " + std::to_string(c.commandTimeout));
+        EXPECT_EQ(queryTimeoutFor(c.driver, c.commandTimeout), c.attribute);
+        // FreeTDS's two waits end within the bound (one second over for odd ones).
+        if (c.commandTimeout > 0 && c.driver[0] == 'l') {
+            EXPECT_LE(2 * c.attribute, c.commandTimeout + 1);
+        }
     }
 }
 
@@ -195,6 +235,31 @@ TEST(OdbcErrors, RecordedSqlServerMessagesReadAsTheProgramsTexts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const DbError e = errorFor(c.records, c.phase, names);
+        EXPECT_EQ(text::toUtf8(e.message()), text::toUtf8(c.expected));
+        EXPECT_EQ(e.workLost(), c.workLost);
+    }
+}
+
+// FreeTDS closes the connection when its cancel goes unanswered: the
+// statement timed out, and its unit of work is gone with the connection.
+TEST(OdbcErrors, ATimeoutThatEndedTheConnectionIsATimeoutWhoseWorkIsLost) {
+    const std::vector<Diagnostic> timeout{{"HYT00", 0, "[FreeTDS][SQL Server]Timeout expired"}};
+    struct Case {
+        const char* what;
+        Phase phase;
+        bool dead;
+        std::string expected;
+        bool workLost;
+    } cases[] = {
+        {"connection closed by the driver", Phase::Statement, true, catalogue::timeoutExpired(),
+         true},
+        {"cancel answered, connection alive", Phase::Statement, false, catalogue::timeoutExpired(),
+         false},
+        {"while connecting", Phase::Connect, true, catalogue::serverNotFound(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DbError e = errorFor(timeout, c.phase, {"u", "d"}, c.dead);
         EXPECT_EQ(text::toUtf8(e.message()), text::toUtf8(c.expected));
         EXPECT_EQ(e.workLost(), c.workLost);
     }
