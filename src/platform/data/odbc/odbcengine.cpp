@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/data/catalogue.h"
 #include "platform/data/dberror.h"
@@ -34,6 +35,21 @@ SQLHENV environment() {
 SQLCHAR* sqlText(std::string_view text, std::string& holder) {
     holder.assign(text);
     return reinterpret_cast<SQLCHAR*>(holder.data());
+}
+
+// Connects `dbc` with the target's string in the form its driver reads back
+// intact (see ConnectText).
+SQLRETURN driverConnect(SQLHDBC dbc, const OdbcTarget& target) {
+    if (target.text == ConnectText::Utf16) {
+        const QString wide = text::toQString(target.connectionString);
+        std::vector<SQLWCHAR> units(wide.utf16(), wide.utf16() + wide.size());
+        units.push_back(0);
+        return SQLDriverConnectW(dbc, nullptr, units.data(), SQL_NTS, nullptr, 0, nullptr,
+                                 SQL_DRIVER_NOPROMPT);
+    }
+    std::string utf8 = text::toUtf8(target.connectionString);
+    return SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(utf8.data()), SQL_NTS, nullptr,
+                            0, nullptr, SQL_DRIVER_NOPROMPT);
 }
 
 std::string_view withoutNumberSuffix(std::string_view name) {
@@ -185,6 +201,12 @@ void OdbcEngine::fail(SQLSMALLINT type, SQLHANDLE handle, Phase phase) {
 
 void OdbcEngine::open() {
     if (dbc_) return;
+    if (!target_.refusal.empty()) {
+        // Sent nowhere: the driver would get another value than the settings hold.
+        DbError error(target_.refusal, "", "refused before connecting");
+        logFailure(error);
+        throw error;
+    }
     SQLHANDLE raw = nullptr;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &raw)))
         fail(SQL_HANDLE_ENV, environment(), Phase::Connect);
@@ -192,9 +214,7 @@ void OdbcEngine::open() {
     SQLSetConnectAttr(
         raw, SQL_ATTR_LOGIN_TIMEOUT,
         reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(target_.loginTimeoutSeconds)), 0);
-    std::string holder;
-    const SQLRETURN rc = SQLDriverConnect(raw, nullptr, sqlText(target_.connectionString, holder),
-                                          SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc = driverConnect(raw, target_);
     if (!succeeded(rc)) {
         DbError error = errorFor(detail::diagnostics(SQL_HANDLE_DBC, raw), Phase::Connect,
                                  {target_.user, target_.database});
