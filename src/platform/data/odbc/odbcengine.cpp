@@ -155,6 +155,17 @@ Dialect dialectOf(std::string_view dbmsName) {
     return Dialect::Other;
 }
 
+OutputSource outputSourceOf(Dialect dialect, bool sentRow) {
+    switch (dialect) {
+        case Dialect::SqlServer:
+            return OutputSource::Bound;  // a row before the outputs is the procedure's own
+        case Dialect::PostgreSql:
+        case Dialect::Other:
+            break;
+    }
+    return sentRow ? OutputSource::Row : OutputSource::Bound;
+}
+
 std::string procedureCallText(Dialect dialect, std::string_view procedure, std::size_t count) {
     std::string markers;
     for (std::size_t i = 0; i < count; ++i) markers += i ? ",?" : "?";
@@ -384,13 +395,17 @@ void OdbcEngine::callProcedure(std::string_view name, std::vector<Parameter>& pa
     }
     runDirect(stmt, procedureCallText(dialect_, name, params.size()));
 
-    // A server that answers with a row of the output values (PostgreSQL's
-    // CALL) gives them there; others in the bound buffers after the last
-    // result.
+    // Every result is drained first: the bound outputs are filled only once
+    // the last has been read. The first row is kept where it may carry the
+    // outputs (outputSourceOf); SQL Server's are never in a row.
+    const bool rowMayCarry = outputSourceOf(dialect_, true) == OutputSource::Row;
     std::vector<std::optional<std::string>> fromRow;
+    bool sentRow = false;
     for (;;) {
         SQLSMALLINT columns = 0;
-        if (succeeded(SQLNumResultCols(stmt.get(), &columns)) && columns > 0 && fromRow.empty()) {
+        if (rowMayCarry && !sentRow && succeeded(SQLNumResultCols(stmt.get(), &columns)) &&
+            columns > 0) {
+            sentRow = true;
             const SQLRETURN rc = SQLFetch(stmt.get());
             if (!succeeded(rc) && rc != SQL_NO_DATA)
                 fail(SQL_HANDLE_STMT, stmt.get(), Phase::Statement);
@@ -412,13 +427,14 @@ void OdbcEngine::callProcedure(std::string_view name, std::vector<Parameter>& pa
         if (more == SQL_NO_DATA) break;
         if (!succeeded(more)) fail(SQL_HANDLE_STMT, stmt.get(), Phase::Statement);
     }
+    const bool useRow = outputSourceOf(dialect_, !fromRow.empty()) == OutputSource::Row;
     std::size_t next = 0;
     for (std::size_t i = 0; i < params.size(); ++i) {
         Parameter& p = params[i];
         if (p.direction == ParamDirection::Input) continue;
         const Binding& b = bindings[i];
         std::optional<std::string> value;
-        if (!fromRow.empty()) {
+        if (useRow) {
             if (next < fromRow.size()) value = fromRow[next++];
         } else if (b.indicator != SQL_NULL_DATA) {
             value = p.type == ParamType::Integer
@@ -447,7 +463,9 @@ void OdbcEngine::setAutocommit(bool on) {
 }
 
 // Switching the driver's autocommit costs a round trip with some drivers
-// (FreeTDS sends SET IMPLICIT_TRANSACTIONS), so once a unit has switched it
+// (FreeTDS sends a transaction-manager request: begin a transaction when it is
+// switched off, roll back when on; before TDS 7.2 a BEGIN TRANSACTION
+// statement), so once a unit has switched it
 // off it stays off, and what runs outside a unit is committed after it.
 void OdbcEngine::beginTransaction() {
     ensureLive();

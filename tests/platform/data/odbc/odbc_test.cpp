@@ -193,6 +193,30 @@ TEST(OdbcDialect, ProceduresAreCalledAsTheDatabaseSystemWants) {
     EXPECT_EQ(procedureCallText(Dialect::Other, "GetTiMaxNo;1", 2), "{call GetTiMaxNo(?,?)}");
 }
 
+// A procedure may send rows of its own before its outputs: SQL Server's
+// outputs are read from the bound parameters whatever came before them.
+TEST(OdbcDialect, OutputsAreReadWhereTheDatabaseSystemPutsThem) {
+    struct Case {
+        Dialect dialect;
+        bool sentRow;
+        OutputSource expected;
+    } cases[] = {
+        {Dialect::SqlServer, true, OutputSource::Bound},
+        {Dialect::SqlServer, false, OutputSource::Bound},
+        {Dialect::PostgreSql, true, OutputSource::Row},
+        {Dialect::PostgreSql, false, OutputSource::Bound},
+        {Dialect::Other, true, OutputSource::Row},
+        {Dialect::Other, false, OutputSource::Bound},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outputSourceOf(c.dialect, c.sentRow), c.expected)
+            << static_cast<int>(c.dialect) << " " << c.sentRow;
+    }
+    // The names SQL Server and its drivers give lead there.
+    for (const char* name : {"Microsoft SQL Server", "SQL Server", "microsoft sql server 2019"})
+        EXPECT_EQ(outputSourceOf(dialectOf(name), true), OutputSource::Bound) << name;
+}
+
 // Records as SQL Server and FreeTDS give them, in English and in Chinese.
 TEST(OdbcErrors, RecordedSqlServerMessagesReadAsTheProgramsTexts) {
     const LoginNames names{"sa", "Parts"};
