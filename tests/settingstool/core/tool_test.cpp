@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -195,6 +196,16 @@ TEST_F(SettingsToolTest, WarnsOfValuesTheDriverCannotBeGiven) {
         }
         EXPECT_FALSE(contains(o.out, "a}b")) << o.out;  // the password is never shown
     }
+    // The test refuses it as the program would: before connecting, naming
+    // the value.
+    ASSERT_EQ(tool({"write", "--server", "127.0.0.1,1", "--password", "a}b"}).code,
+              settingstool::kDone);
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome o = tool({"test"});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(o.code, settingstool::kCheckFailed);
+    EXPECT_TRUE(contains(o.err, "Password cannot be passed to the FreeTDS driver")) << o.err;
+    EXPECT_FALSE(contains(o.out + o.err, "a}b")) << o.out << o.err;
 }
 
 // The password from standard input or the terminal, never the command line.
