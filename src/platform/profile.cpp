@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/filedescriptor.h"
@@ -178,11 +179,27 @@ bool overwriteFile(const std::string& path, std::string_view content) {
            ::fsync(fd.get()) == 0 && fd.close();
 }
 
+// Creates a file of a name no other has, "<temp>XXXXXX" with the X's
+// replaced (the name is left in `temp`), with `mode` less the umask as
+// open() gives it. A negative descriptor when none can be made.
+int createUniqueFile(std::string& temp, mode_t mode) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    const std::size_t tail = temp.size() - 6;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (std::size_t i = tail; i < temp.size(); ++i)
+            temp[i] = kLetters[random() % (sizeof kLetters - 1)];
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 // Gives the temporary file the owner, group and mode of the file it replaces
-// (`existing`, nullptr for a new file, which gets 0644). False when the owner
-// cannot be given, as to another user's file written by anyone but root.
+// (`existing`; a new file keeps the mode the umask gave it). False when the
+// owner cannot be given, as to another user's file written by anyone but root.
 bool takeOver(int fd, const struct stat* existing) {
-    if (!existing) return ::fchmod(fd, 0644) == 0;
+    if (!existing) return true;
     struct stat temp {};
     if (::fstat(fd, &temp) != 0) return false;
     if ((temp.st_uid != existing->st_uid || temp.st_gid != existing->st_gid) &&
@@ -202,7 +219,9 @@ bool replaceFile(const std::string& path, std::string_view content, const struct
     const std::filesystem::path target(path);
     const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
     std::string temp = dir + "/." + target.filename().string() + ".XXXXXX";
-    FileDescriptor fd(::mkstemp(temp.data()));
+    // A new file is made as any program makes one: 0666 less the umask. The
+    // stand-in for an existing file starts private and then takes its mode.
+    FileDescriptor fd(createUniqueFile(temp, existing ? 0600 : 0666));
     if (fd.get() < 0) return existing && overwriteFile(path, content);
     if (!takeOver(fd.get(), existing)) {
         fd.close();

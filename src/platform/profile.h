@@ -24,6 +24,7 @@ std::string readProfileString(const std::string& path, std::string_view section,
 //   owner (another user's file written by anyone but root), an existing file
 //   is written in place instead. Owner, group and mode are kept either way,
 //   a symbolic link is written through, and a file we may not write stays.
+//   A new file gets the mode the umask gives (0666 less the umask).
 // - New lines end as the file's first line does (CR LF or LF); a new file
 //   gets LF.
 // - Refused (false, nothing written), since it would not read back as written:

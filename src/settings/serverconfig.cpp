@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/data/connection.h"
+#include "platform/data/connectionstring.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/profile.h"
@@ -22,6 +23,16 @@ constexpr char kDefaultDatabase[] = "\x41\x70\x63\x65\x62\x55\x73";          // 
 constexpr char kDefaultPort[] = "\x21";                                      // 0
 
 constexpr std::size_t kMaxStoredBytes = 9000;
+
+// A timeout as the file holds it, when it is a whole number of seconds from 1
+// to 999999 (leading zeros dropped); else empty: not set.
+std::string seconds(const std::string& stored) {
+    if (stored.empty() || stored.size() > 6 ||
+        stored.find_first_not_of("0123456789") != std::string::npos)
+        return {};
+    const int n = std::stoi(stored);
+    return n > 0 ? std::to_string(n) : std::string();
+}
 
 std::string decoded(const std::string& stored) {
     std::string plain;
@@ -67,14 +78,20 @@ ServerSettings ReadServerSettings(const std::string& path) {
     s.password = decoded(read("Password", kDefaultPassword));
     s.database = decoded(read("InitDb", kDefaultDatabase));
     s.port = decoded(read("Port", kDefaultPort));
+    s.connectTimeout = seconds(read("ConnectTimeout", ""));
+    s.commandTimeout = seconds(read("CommandTimeout", ""));
     return s;
 }
 
 std::string ComposeConnectionString(const ServerSettings& s) {
-    std::string composed = "Provider=SQLOLEDB.1;Password=" + s.password +
-                           ";Persist Security Info=True;User ID=" + s.user +
-                           ";Initial Catalog=" + s.database + ";Data Source=" + s.server;
-    if (s.port != "0") composed = "NetWork Library=dbmssocn;" + composed + "," + s.port;
+    const bool withPort = s.port != "0";
+    std::string composed = withPort ? "NetWork Library=dbmssocn;" : "";
+    composed += "Provider=SQLOLEDB.1;Password=" + data::quotedValue(s.password) +
+                ";Persist Security Info=True;User ID=" + data::quotedValue(s.user) +
+                ";Initial Catalog=" + data::quotedValue(s.database) +
+                ";Data Source=" + data::quotedValue(withPort ? s.server + "," + s.port : s.server);
+    if (!s.connectTimeout.empty()) composed += ";Connect Timeout=" + s.connectTimeout;
+    if (!s.commandTimeout.empty()) composed += ";Command Timeout=" + s.commandTimeout;
     return composed;
 }
 

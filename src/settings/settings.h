@@ -39,14 +39,23 @@ struct ServerSettings {
     std::string password;  // Password
     std::string database;  // InitDb
     std::string port;      // Port; "0" for none
+    // Whole seconds, stored plain; empty when not set (the engine's default).
+    std::string connectTimeout;  // ConnectTimeout: how long a login may take
+    std::string commandTimeout;  // CommandTimeout: how long one statement may take
 };
 
 // Reads section "Server" of the settings file at `path`; a missing file,
-// section or key gives the built-in default of that value. Never throws.
+// section or key gives the built-in default of that value. A timeout that is
+// not a whole number of seconds from 1 to 999999 counts as not set. Never
+// throws.
 ServerSettings ReadServerSettings(const std::string& path);
 
-// The OLE DB connection string of `s`, values inserted as they are (nothing
-// quotes or escapes them); "0" as the port adds none.
+// The OLE DB connection string of `s` in its fixed order; "0" as the port
+// adds none. A value that the OLE DB rules would read otherwise is quoted
+// (data::quotedValue); the server and port are one value. The timeouts that
+// are set follow at the end as "Connect Timeout" and "Command Timeout".
+// Settings whose values need no quotes and that set no timeout give the
+// string byte for byte as it always was.
 std::string ComposeConnectionString(const ServerSettings& s);
 
 // Reads <exe dir>/<fileName>, composes the connection string, stores it in

@@ -254,4 +254,28 @@ TEST(ProfileWrite, KeepsPermissionsAndWritesThroughALink) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A new file gets the mode any program's new file gets under the umask; an
+// existing one keeps its own, whatever the umask says.
+TEST(ProfileWrite, ANewFileGetsTheModeTheUmaskGives) {
+    TempDir dir;
+    struct Case {
+        mode_t umask, expected;
+    } cases[] = {{077, 0600}, {022, 0644}, {002, 0664}, {0, 0666}, {027, 0640}};
+    const mode_t before = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.umask);
+        std::filesystem::remove(dir.file("new.ini"));
+        ::umask(c.umask);
+        ASSERT_TRUE(writeProfileString(dir.file("new.ini"), "s", "k", "1"));
+        EXPECT_EQ(statOf(dir.file("new.ini")).st_mode & 07777, c.expected);
+        // Written again under another umask: the file keeps its mode.
+        ::umask(c.umask ^ 077);
+        ASSERT_TRUE(writeProfileString(dir.file("new.ini"), "s", "k", "2"));
+        EXPECT_EQ(statOf(dir.file("new.ini")).st_mode & 07777, c.expected);
+        EXPECT_EQ(dir.read("new.ini"), "[s]\nk=2\n");
+    }
+    ::umask(before);
+    EXPECT_EQ(dir.entryCount(), 1u);  // no temporary file left behind
+}
+
 }  // namespace

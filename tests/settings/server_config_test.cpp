@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/data/connection.h"
+#include "platform/data/connectionstring.h"
 #include "platform/messagebox.h"
 #include "platform/text.h"
 #include "settings/settings.h"
@@ -92,10 +93,16 @@ TEST_F(SetADOConStringTest, ComposesTheStringInItsFixedOrder) {
         {{"srv", "sa", "pw", "Parts", "00"},
          "NetWork Library=dbmssocn;Provider=SQLOLEDB.1;Password=pw;Persist Security Info=True;"
          "User ID=sa;Initial Catalog=Parts;Data Source=srv,00"},
-        {{"srv", "u", "a;b=c", cp("零件库"), "0"},  // nothing is quoted or escaped
-         "Provider=SQLOLEDB.1;Password=a;b=c;Persist Security Info=True;User ID=u;"
+        {{"srv", "u", "a=b", cp("零件库"), "0"},  // values that need no quotes go as they are
+         "Provider=SQLOLEDB.1;Password=a=b;Persist Security Info=True;User ID=u;"
          "Initial Catalog=" +
              cp("零件库") + ";Data Source=srv"},
+        // Values the OLE DB rules would read otherwise are quoted; server and
+        // port are one value.
+        {{"a;b", " u", "x;'y\"", "'db'", "1433"},
+         "NetWork Library=dbmssocn;Provider=SQLOLEDB.1;Password=\"x;'y\"\"\";"
+         "Persist Security Info=True;User ID=\" u\";Initial Catalog=\"'db'\";"
+         "Data Source=\"a;b,1433\""},
     };
     for (const Case& c : cases) {
         writeSettings(c.settings);
@@ -104,6 +111,52 @@ TEST_F(SetADOConStringTest, ComposesTheStringInItsFixedOrder) {
         EXPECT_EQ(connection.connectionString(), c.expected);
     }
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Whatever the settings hold, the connection's parser reads each value back
+// as the file gave it.
+TEST_F(SetADOConStringTest, EveryValueReachesTheConnectionAsWritten) {
+    const std::vector<Settings> cases = {
+        {"srv", cp("用户甲"), " a;b'c\"d{e}f=g ", "=db", "0"},
+        {"srv\\INST", "'", "\"", ";", "0"},
+        {"srv;x", "u ", "p\t", "d", "1433"},
+    };
+    for (const Settings& c : cases) {
+        writeSettings(c);
+        const data::ConnectionString parsed = data::ConnectionString::parse(apply());
+        EXPECT_EQ(parsed.value("User ID"), c.user);
+        EXPECT_EQ(parsed.value("Password"), c.password);
+        EXPECT_EQ(parsed.value("Initial Catalog"), c.database);
+        EXPECT_EQ(parsed.value("Data Source"), c.port == "0" ? c.server : c.server + "," + c.port);
+    }
+}
+
+TEST_F(SetADOConStringTest, TimeoutsFollowOnlyWhenTheFileSetsThem) {
+    const std::string base =
+        "Provider=SQLOLEDB.1;Password=pw;Persist Security Info=True;User ID=sa;"
+        "Initial Catalog=Parts;Data Source=srv";
+    struct Case {
+        std::string lines;  // added to section Server
+        std::string tail;   // expected behind the data source
+    } cases[] = {
+        {"", ""},
+        {"ConnectTimeout=5\r\n", ";Connect Timeout=5"},
+        {"CommandTimeout=120\r\n", ";Command Timeout=120"},
+        {"ConnectTimeout= 007 \r\nCommandTimeout=999999\r\n",
+         ";Connect Timeout=7;Command Timeout=999999"},
+        // Not a number of seconds: not set.
+        {"ConnectTimeout=0\r\nCommandTimeout=1000000\r\n", ""},
+        {"ConnectTimeout=5;x=1\r\nCommandTimeout=-1\r\n", ""},
+        {"ConnectTimeout=\r\nCommandTimeout=1.5\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        exe.write("ServerCfg.ini", "[Server]\r\nIPAddress=srv\r\nUser=" + scrambled("sa") +
+                                       "\r\nPassword=" + scrambled("pw") +
+                                       "\r\nInitDb=" + scrambled("Parts") + "\r\nPort=\"" +
+                                       scrambled("0") + "\"\r\n" + c.lines);
+        EXPECT_EQ(apply(), base + c.tail);
+    }
 }
 
 TEST_F(SetADOConStringTest, BuiltInDefaultsWhenTheFileSaysNothing) {

@@ -1,12 +1,17 @@
 // The settings tool as an administrator runs it: the built executable, started
 // from another folder, acting for the program in a folder given by --dir.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "platform/text.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -54,6 +59,74 @@ TEST(SettingsToolProgram, WritesShowsAndTestsForTheProgramsFolder) {
     o = runTool(dir + "test");
     EXPECT_EQ(o.code, 1) << o.output;
     EXPECT_NE(o.output.find("错误代码：6"), std::string::npos) << o.output;
+}
+
+// Reads what the terminal shows until `until` has appeared (or the tool has
+// ended, or 10 s have passed); returns all of it.
+std::string readTerminal(int master, const std::string& until, std::string shown = {}) {
+    char buffer[1024];
+    while (until.empty() || shown.find(until) == std::string::npos) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0) break;
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;  // the tool ended
+        shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    return shown;
+}
+
+// "--password" last, on a terminal: asked for without echo, so the password
+// shows nowhere, and written as typed.
+TEST(SettingsToolProgram, AsksForThePasswordOnATerminalWithoutEcho) {
+    testing_support::TempDir program;
+    const std::string tool =
+        (fs::read_symlink("/proc/self/exe").parent_path() / "ExportDxfSettings").string();
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(tool.c_str(), tool.c_str(), "--dir", program.path().c_str(), "write", "--server",
+                "srv", "--password", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string shown = readTerminal(master, "Password: ");
+    const std::string typed = "s3cret 密码;}\n";
+    ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    shown = readTerminal(master, "", shown);
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    EXPECT_NE(shown.find("Password: "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Connection string"), std::string::npos) << shown;
+    // Stored as typed: code page 936, each byte xor 0x11, in quotes.
+    std::string expected = text::cp("s3cret 密码;}");
+    for (char& c : expected) c = static_cast<char>(c ^ 0x11);
+    EXPECT_NE(program.read("ServerCfg.ini").find("Password=\"" + expected + "\"\n"),
+              std::string::npos);
+}
+
+// A new settings file gets the mode the umask gives; an existing one keeps its own.
+TEST(SettingsToolProgram, ANewSettingsFileFollowsTheUmask) {
+    testing_support::TempDir program;
+    const std::string dir = "--dir '" + program.path() + "' ";
+    const std::string file = program.file("ServerCfg.ini");
+    const auto mode = [&file] {
+        struct stat st {};
+        ::stat(file.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    const mode_t before = ::umask(077);  // the tool inherits it
+    Outcome o = runTool(dir + "write --server srv --password pw");
+    ASSERT_EQ(o.code, 0) << o.output;
+    EXPECT_EQ(mode(), 0600u);
+    ::chmod(file.c_str(), 0640);
+    ::umask(022);
+    o = runTool(dir + "write --password other");
+    ASSERT_EQ(o.code, 0) << o.output;
+    EXPECT_EQ(mode(), 0640u);
+    ::umask(before);
 }
 
 TEST(SettingsToolProgram, HelpAndBadArguments) {

@@ -94,6 +94,24 @@ ConnectionString ConnectionString::parse(std::string_view text) {
     return result;
 }
 
+std::string quotedValue(std::string_view value) {
+    const bool plain =
+        value.empty() || (value.find(';') == std::string_view::npos && value.front() != '"' &&
+                          value.front() != '\'' && value.front() != '=' &&
+                          !isBlank(value.front()) && !isBlank(value.back()));
+    if (plain) return std::string(value);
+    const bool hasDouble = value.find('"') != std::string_view::npos;
+    const bool hasSingle = value.find('\'') != std::string_view::npos;
+    const char quote = hasDouble && !hasSingle ? '\'' : '"';
+    std::string out(1, quote);
+    for (char c : value) {
+        out += c;
+        if (c == quote) out += quote;
+    }
+    out += quote;
+    return out;
+}
+
 std::optional<std::string> ConnectionString::value(std::string_view keyword) const {
     for (const auto& [k, v] : pairs_) {
         if (keywordEquals(k, trimmed(keyword))) return v;

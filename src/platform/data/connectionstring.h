@@ -25,4 +25,12 @@ class ConnectionString {
     std::vector<std::pair<std::string, std::string>> pairs_;
 };
 
+// `value` as it is written behind "Keyword=" so that parse() reads it back
+// unchanged: as it is when it needs nothing, else in quotes. It needs them
+// when it holds ';', begins with a quote or '=' (read as "==" in the
+// keyword), or has a blank at either end (trimmed). The quote is '"', or '\''
+// when the value holds '"' but no '\''; the chosen quote is doubled inside.
+// Never throws but std::bad_alloc.
+std::string quotedValue(std::string_view value);
+
 }  // namespace data

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "platform/data/connectionstring.h"
+#include "platform/data/odbc/odbctarget.h"
+#include "platform/data/sqlite/sqliteengine.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -32,7 +34,9 @@ void writeServerSettings(const std::string& path, const SettingsUpdate& update) 
                              {"User", &update.user, true},
                              {"Password", &update.password, true},
                              {"InitDb", &update.database, true},
-                             {"Port", &update.port, true}};
+                             {"Port", &update.port, true},
+                             {"ConnectTimeout", &update.connectTimeout, false},
+                             {"CommandTimeout", &update.commandTimeout, false}};
     std::vector<std::pair<const char*, std::string>> lines;
     for (const Entry& e : entries) {
         if (*e.value) lines.emplace_back(e.key, storedForm(**e.value, e.scrambled, e.key));
@@ -47,21 +51,10 @@ void writeServerSettings(const std::string& path, const SettingsUpdate& update) 
 std::vector<std::string> connectionStringWarnings(const settings::ServerSettings& s) {
     const data::ConnectionString parsed =
         data::ConnectionString::parse(settings::ComposeConnectionString(s));
-    const std::string dataSource = s.port == "0" ? s.server : s.server + "," + s.port;
-    const std::pair<const char*, const std::string*> expected[] = {{"Password", &s.password},
-                                                                   {"User ID", &s.user},
-                                                                   {"Initial Catalog", &s.database},
-                                                                   {"Data Source", &dataSource}};
-    std::vector<std::string> warnings;
-    for (const auto& [keyword, value] : expected) {
-        if (parsed.value(keyword).value_or("") != *value) {
-            warnings.push_back(std::string("warning: the connection string does not carry ") +
-                               keyword +
-                               " as written: a ';', a quote or blanks at its ends change "
-                               "its meaning there");
-        }
-    }
-    return warnings;
+    if (data::sqlitePathOf(parsed.value("Data Source").value_or(""))) return {};
+    const std::string refusal = data::odbc::odbcTargetOf(parsed).refusal;
+    if (refusal.empty()) return {};
+    return {"warning: " + text::toUtf8(refusal)};
 }
 
 std::string maskedPassword(const std::string& password) {
@@ -83,6 +76,13 @@ void showServerSettings(const std::string& path, std::ostream& out) {
     line("Password", shown(masked.password)) << "\n";
     line("Database (InitDb)", shown(s.database)) << "\n";
     line("Port", shown(s.port)) << (s.port == "0" ? " (none)" : "") << "\n";
+    const auto timeout = [&line](const char* label, const std::string& value, int fallback) {
+        line(label,
+             value.empty() ? std::to_string(fallback) + " s (not set: the default)" : value + " s")
+            << "\n";
+    };
+    timeout("Connect timeout", s.connectTimeout, data::odbc::kDefaultLoginTimeoutSeconds);
+    timeout("Command timeout", s.commandTimeout, data::odbc::kDefaultQueryTimeoutSeconds);
     line("Connection string", text::toUtf8(settings::ComposeConnectionString(masked))) << "\n";
     for (const std::string& warning : connectionStringWarnings(s)) out << warning << "\n";
 }

@@ -20,27 +20,31 @@ struct SettingsUpdate {
     std::optional<std::string> password;
     std::optional<std::string> database;
     std::optional<std::string> port;
+    std::optional<std::string> connectTimeout;  // whole seconds; empty: the default
+    std::optional<std::string> commandTimeout;
 };
 
 // Writes the given values into section "Server" of the file at `path`
-// (created when missing; other lines kept): the server plain, the others
-// scrambled, each in its stored form (storedvalue.h). Every value is checked
+// (created when missing; other lines kept): the server and the timeouts
+// plain, the others scrambled, each in its stored form (storedvalue.h). Every value is checked
 // before anything is written. Throws BadArgument for a value the file cannot
 // hold, settings::WriteFailed ("Unable to write to <path>") when the file
 // cannot be written.
 void writeServerSettings(const std::string& path, const SettingsUpdate& update);
 
-// What the program's connection string would not carry as written, because
-// nothing quotes its values: one line per value whose ';', quote or blanks at
-// its ends change its meaning there (UTF-8). Empty when all is well.
+// What the program would refuse to connect with: a value its server's driver
+// cannot be given intact (the refusal of data::odbc::odbcTargetOf, which names
+// the value and never shows the password), as lines of UTF-8. Empty when all
+// is well, and always for the embedded database.
 std::vector<std::string> connectionStringWarnings(const settings::ServerSettings& s);
 
 // The password as shown: never its characters, nor its length.
 std::string maskedPassword(const std::string& password);
 
-// Prints the settings of the file at `path` decoded, the password masked, and
-// the connection string the program composes from them (password masked),
-// followed by the warnings above.
+// Prints the settings of the file at `path` decoded, the password masked, the
+// timeouts (or the defaults the program uses), and the connection string the
+// program composes from them (password masked), followed by the warnings
+// above.
 void showServerSettings(const std::string& path, std::ostream& out);
 
 }  // namespace settingstool

@@ -1,10 +1,14 @@
 #include "settingstool/core/tool.h"
 
+#include <unistd.h>
+
+#include <iostream>
 #include <optional>
 
 #include "platform/files.h"
 #include "settings/settings.h"
 #include "settingstool/core/connectioncheck.h"
+#include "settingstool/core/passwordinput.h"
 #include "settingstool/core/serversettingsfile.h"
 #include "settingstool/core/storedvalue.h"
 
@@ -13,12 +17,23 @@ namespace {
 
 constexpr char kProgram[] = "ExportDxfSettings";
 
+// Where the password comes from when it is not on the command line.
+enum class PasswordFrom { Arguments, StandardInput, Terminal };
+
 struct Options {
     bool help = false;
     std::string command;
     std::optional<std::string> dir;
     SettingsUpdate update;  // code page 936
+    PasswordFrom passwordFrom = PasswordFrom::Arguments;
 };
+
+// A timeout as written: empty (back to the program's default) or whole
+// seconds from 1 to 999999, without leading zeros.
+bool isTimeout(const std::string& s) {
+    return s.empty() || (s.size() <= 6 && s.find_first_not_of("0123456789") == std::string::npos &&
+                         s.front() != '0');
+}
 
 // "0" (no port) or a TCP port number, written plainly.
 bool isPort(const std::string& s) {
@@ -34,6 +49,8 @@ std::optional<std::string>* settingFor(SettingsUpdate& update, const std::string
     if (option == "--password") return &update.password;
     if (option == "--database") return &update.database;
     if (option == "--port") return &update.port;
+    if (option == "--connect-timeout") return &update.connectTimeout;
+    if (option == "--command-timeout") return &update.commandTimeout;
     return nullptr;
 }
 
@@ -62,6 +79,12 @@ Options parse(const std::vector<std::string>& args) {
             value = arg.substr(eq + 1);
         } else if (i + 1 < args.size()) {
             value = args[++i];
+        } else if (name == "--password") {
+            // Last, without a value: asked for on the terminal.
+            if (*target) throw BadArgument(name + " given twice");
+            *target = std::string();
+            o.passwordFrom = PasswordFrom::Terminal;
+            continue;
         } else {
             throw BadArgument(name + " needs a value");
         }
@@ -71,11 +94,17 @@ Options parse(const std::vector<std::string>& args) {
             continue;
         }
         if (*target) throw BadArgument(name + " given twice");
+        if (name == "--password" && value == "-") {
+            *target = std::string();
+            o.passwordFrom = PasswordFrom::StandardInput;
+            continue;
+        }
         *target = argumentToCp936(value, name);
     }
     if (o.command.empty()) throw BadArgument("no command given");
     const SettingsUpdate& u = o.update;
-    const bool anySetting = u.server || u.user || u.password || u.database || u.port;
+    const bool anySetting = u.server || u.user || u.password || u.database || u.port ||
+                            u.connectTimeout || u.commandTimeout;
     if (o.command != "write" && anySetting)
         throw BadArgument("values are given to the write command only");
     if (o.command == "write" && !anySetting) throw BadArgument("write needs at least one value");
@@ -83,6 +112,13 @@ Options parse(const std::vector<std::string>& args) {
         throw BadArgument("--server is empty; the program would have no server to connect to");
     if (u.port && !isPort(*u.port))
         throw BadArgument("--port must be 0 (no port) or a port number from 1 to 65535");
+    for (const auto& [option, value] : {std::pair{"--connect-timeout", &u.connectTimeout},
+                                        std::pair{"--command-timeout", &u.commandTimeout}}) {
+        if (*value && !isTimeout(**value))
+            throw BadArgument(std::string(option) +
+                              " must be whole seconds from 1 to 999999, or empty for the "
+                              "program's default");
+    }
     return o;
 }
 
@@ -107,12 +143,22 @@ Values (write):
   --server HOST     the server: HOST, HOST\INSTANCE, odbc:DSN (an ODBC data
                     source by name) or sqlite:PATH (the embedded database)
   --user NAME       the login
-  --password TEXT   the password
+  --password TEXT   the password; "--password -" reads it from the first
+                    line of standard input, and "--password" last, with no
+                    value, asks for it on the terminal without echo, so that
+                    it shows neither in the process list nor in the history
   --database NAME   the database
   --port NUMBER     the server's TCP port; 0 for none (an instance or a data
                     source name decides)
+  --connect-timeout SECONDS
+                    how long a login may take (ConnectTimeout; 15 when not
+                    set); empty for the default
+  --command-timeout SECONDS
+                    how long one statement may take (CommandTimeout; 30 when
+                    not set); empty for the default
   Each value may also be given as --name=VALUE. Values are stored scrambled
-  (the server plain) in code page 936.
+  (the server and the timeouts plain) in code page 936. A value the driver
+  cannot be given intact is warned of (and refused by the program).
 
 Options:
   --dir FOLDER      act for the program in FOLDER instead of this tool's own
@@ -130,8 +176,19 @@ Exit codes:
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return run(args, out, err, std::cin, STDIN_FILENO);
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        std::istream& in, int terminal) {
     try {
-        const Options options = parse(args);
+        Options options = parse(args);
+        if (options.passwordFrom == PasswordFrom::StandardInput) {
+            options.update.password = argumentToCp936(readPasswordLine(in), "--password");
+        } else if (options.passwordFrom == PasswordFrom::Terminal) {
+            options.update.password =
+                argumentToCp936(askWithoutEcho(terminal, "Password: ", err), "--password");
+        }
         if (options.help) {
             out << helpText();
             return kDone;

@@ -1,6 +1,7 @@
 #pragma once
 // The settings tool for administrators: writes the program's server settings
 // file, shows it decoded, and tries the connection it describes.
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,7 +24,14 @@ std::string helpText();
 // encoding (UTF-8). "--dir FOLDER" makes the tool act for the program in that
 // folder: its settings file, and a relative embedded database path, are taken
 // from there instead of the tool's own folder. Reports go to `out`, failures
-// to `err`. Returns an ExitCode; never throws for bad input.
+// to `err`. "--password -" reads the password's line from `in`; "--password"
+// last, with no value, asks for it on the terminal `terminal` without echo
+// (the prompt on `err`), and is refused when that is no terminal. Returns an
+// ExitCode; never throws for bad input.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        std::istream& in, int terminal);
+
+// As above, with the process's standard input as `in` and `terminal`.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace settingstool

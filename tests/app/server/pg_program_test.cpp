@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "support/pg_login.h"
 #include "support/pg_server.h"
 #include "support/temp_dir.h"
 
@@ -100,6 +101,40 @@ TEST_F(PgProgramTest, TheSettingsToolWritesSettingsThatReachTheServerAndTellsWha
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.output.find("帐套配置中的帐号或密码错误"), std::string::npos)
         << refused.output;
+}
+
+// A site's login as it may be: a Chinese name and a password with every
+// character that means something in a connection string. The settings tool
+// writes it (the password from standard input), its test connects with it,
+// and a run of the program registers with it.
+TEST_F(PgProgramTest, AChineseLoginWithAQuotingPasswordIsWrittenTestedAndUsed) {
+    const std::string password = " a;b'c\"d{e}}f=g+h%41 ";
+    ASSERT_TRUE(testing_support::makePgLogin(PgServer::get(), "用户甲", password));
+    Installation site("c", 5);
+    site.folder.write("right.txt", password + "\n");
+    site.folder.write("short.txt", password.substr(0, password.size() - 1) + "\n");
+    const std::string login =
+        "write --server odbc:PartsTest --user 用户甲 --database parts --port 0 --password - <";
+
+    Outcome o = site.settings(login + site.folder.file("short.txt"));
+    ASSERT_EQ(o.exitCode, 0) << o.output;
+    o = site.settings("test");
+    EXPECT_EQ(o.exitCode, 1) << o.output;  // one blank short: refused, not cut to fit
+    EXPECT_NE(o.output.find("帐套配置中的帐号或密码错误"), std::string::npos) << o.output;
+
+    o = site.settings(login + site.folder.file("right.txt"));
+    ASSERT_EQ(o.exitCode, 0) << o.output;
+    EXPECT_EQ(o.output.find("warning"), std::string::npos) << o.output;
+    o = site.settings("test");
+    EXPECT_EQ(o.exitCode, 0) << o.output;
+    EXPECT_NE(o.output.find("The connection works."), std::string::npos) << o.output;
+    EXPECT_EQ(o.output.find("d{e}}f"), std::string::npos) << o.output;  // never shown
+
+    const Outcome ran = run("sh -c '" + site.program() + "'");
+    EXPECT_EQ(ran.exitCode, 0) << ran.output;
+    EXPECT_EQ(
+        PgServer::get().admin("select count(*) from TbPartPdfs where FilePath like '%c-_.dxf'"),
+        "5");
 }
 
 TEST_F(PgProgramTest, TwoInstancesAtOnceGetTheirOwnImportNumbersAndBothComplete) {

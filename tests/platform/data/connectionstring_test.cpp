@@ -49,5 +49,41 @@ TEST(ConnectionString, PairsKeepFirstSeenOrder) {
     EXPECT_EQ(cs.pairs()[1], (std::pair<std::string, std::string>("A", "2")));
 }
 
+// Every value comes back from parse() as it went in, between other pairs;
+// values that need no quotes are written as they are.
+TEST(ConnectionString, QuotedValuesReadBackUnchanged) {
+    struct Quoting {
+        std::string value;
+        std::string written;
+    } cases[] = {
+        {"pw", "pw"},
+        {"", ""},
+        {"a=b", "a=b"},    // '=' inside is read as part of the value
+        {"a\"b", "a\"b"},  // a quote inside, not at the start
+        {"{x}", "{x}"},    // braces mean nothing here
+        {"a b", "a b"},
+        {"用户甲", "用户甲"},
+        {"a;b", "\"a;b\""},
+        {";", "\";\""},
+        {" pw", "\" pw\""},
+        {"pw ", "\"pw \""},
+        {"pw\t", "\"pw\t\""},
+        {"=pw", "\"=pw\""},  // would be read as "==" in the keyword
+        {"\"pw", "'\"pw'"},
+        {"'pw", "\"'pw\""},
+        {"'a\";", "\"'a\"\";\""},  // both quotes: '"', doubled inside
+        {" a;b'c\"d{e}f=g ", "\" a;b'c\"\"d{e}f=g \""},
+    };
+    for (const Quoting& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(quotedValue(c.value), c.written);
+        const ConnectionString cs =
+            ConnectionString::parse("A=1;Password=" + quotedValue(c.value) + ";B=2");
+        EXPECT_EQ(cs.value("Password"), c.value);
+        EXPECT_EQ(cs.value("A"), "1");
+        EXPECT_EQ(cs.value("B"), "2");
+    }
+}
+
 }  // namespace
 }  // namespace data

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/data/connection.h"
+#include "platform/data/connectionstring.h"
 #include "platform/text.h"
 #include "settings/settings.h"
 #include "support/exe_dir.h"
@@ -74,7 +76,8 @@ TEST_F(SettingsToolTest, WrittenValuesReadBackThroughTheProgramsOwnReader) {
         std::string composed;
         settings::SetADOConString(connection, "ServerCfg.ini", composed);
         EXPECT_EQ(composed, settings::ComposeConnectionString(read));
-        EXPECT_TRUE(contains(text::toUtf8(composed), "Initial Catalog=" + v.database + ";"));
+        EXPECT_TRUE(contains(text::toUtf8(composed),
+                             "Initial Catalog=" + data::quotedValue(v.database) + ";"));
     }
 }
 
@@ -161,18 +164,24 @@ TEST_F(SettingsToolTest, ShowsTheBuiltInDefaultsWithoutAFile) {
     EXPECT_TRUE(contains(o.out, "Data Source=sqlite:PartsDb.sqlite\n")) << o.out;
 }
 
-TEST_F(SettingsToolTest, WarnsOfValuesTheConnectionStringDoesNotCarry) {
+// Values the connection string once could not carry now reach it quoted;
+// what is warned of is a value the server's driver cannot be given intact.
+TEST_F(SettingsToolTest, WarnsOfValuesTheDriverCannotBeGiven) {
     struct Case {
         std::vector<std::string> args;
-        std::string warnedKeyword;  // empty: no warning
+        std::string warned;  // empty: no warning
     };
     const std::vector<Case> cases = {
-        {{"--password", "a;b"}, "Password"},
-        {{"--user", " sa"}, "User ID"},
-        {{"--database", "'db'"}, "Initial Catalog"},
-        {{"--server", "srv;x"}, "Data Source"},
-        {{"--password", "a=b"}, ""},  // a '=' inside a value is harmless
-        {{"--server", "srv", "--user", "sa"}, ""},
+        {{"--server", "srv", "--password", "a;b"}, ""},
+        {{"--server", "srv", "--user", " sa"}, ""},
+        {{"--server", "srv", "--database", "'db'"}, ""},
+        {{"--server", "srv;x"}, ""},
+        {{"--server", "srv", "--password", "a=b"}, ""},
+        {{"--server", "srv", "--password", "a}b"}, "warning: Password cannot be passed"},
+        {{"--server", "srv", "--user", "u}"}, "warning: User 'u}' cannot be passed"},
+        {{"--server", "odbc:Parts", "--password", "a}b"}, ""},  // psqlODBC undoes "}}"
+        {{"--server", "odbc:Parts", "--user", "a;b"}, "warning: User 'a;b' cannot be passed"},
+        {{"--server", "sqlite:x.sqlite", "--password", "a}b"}, ""},  // no driver
     };
     for (const Case& c : cases) {
         std::filesystem::remove(settingsFile());
@@ -180,13 +189,96 @@ TEST_F(SettingsToolTest, WarnsOfValuesTheConnectionStringDoesNotCarry) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Outcome o = tool(args);
         EXPECT_EQ(o.code, settingstool::kDone);
-        if (c.warnedKeyword.empty()) {
+        if (c.warned.empty()) {
             EXPECT_FALSE(contains(o.out, "warning")) << o.out;
         } else {
-            EXPECT_TRUE(contains(o.out, "does not carry " + c.warnedKeyword + " as written"))
-                << o.out;
+            EXPECT_TRUE(contains(o.out, c.warned)) << o.out;
         }
+        EXPECT_FALSE(contains(o.out, "a}b")) << o.out;  // the password is never shown
     }
+    // The test refuses it as the program would: before connecting, naming
+    // the value.
+    ASSERT_EQ(tool({"write", "--server", "127.0.0.1,1", "--password", "a}b"}).code,
+              settingstool::kDone);
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome o = tool({"test"});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(o.code, settingstool::kCheckFailed);
+    EXPECT_TRUE(contains(o.err, "Password cannot be passed to the FreeTDS driver")) << o.err;
+    EXPECT_FALSE(contains(o.out + o.err, "a}b")) << o.out << o.err;
+}
+
+// The password from standard input or the terminal, never the command line.
+TEST_F(SettingsToolTest, ThePasswordComesFromStandardInput) {
+    struct Case {
+        std::string input;
+        std::string password;  // UTF-8
+    } cases[] = {
+        {"pw\n", "pw"},
+        {" a;b'c\"d{e}f=g \r\n", " a;b'c\"d{e}f=g "},
+        {"密码\nnext line\n", "密码"},
+        {"no line end", "no line end"},
+        {"\n", ""},  // an empty password
+        {"-\n", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::istringstream in(c.input);
+        std::ostringstream out, err;
+        ASSERT_EQ(run({"write", "--password", "-"}, out, err, in, -1), settingstool::kDone)
+            << err.str();
+        EXPECT_EQ(text::toUtf8(settings::ReadServerSettings(settingsFile()).password), c.password);
+        EXPECT_EQ(err.str(), "");  // nothing asked
+    }
+    struct Refused {
+        std::vector<std::string> args;
+        std::string input;
+        std::string said;
+    } refused[] = {
+        {{"write", "--password", "-"}, "", "gave no password"},
+        {{"write", "--password", "-"}, "\xFF\n", "--password"},  // not UTF-8
+        {{"write", "--password"}, "pw\n", "give '-'"},           // no terminal to ask on
+        {{"write", "--password", "-", "--password", "x"}, "pw\n", "given twice"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.said);
+        std::filesystem::remove(settingsFile());
+        std::istringstream in(r.input);
+        std::ostringstream out, err;
+        EXPECT_EQ(run(r.args, out, err, in, -1), settingstool::kBadArguments);
+        EXPECT_TRUE(contains(err.str(), r.said)) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(settingsFile()));
+    }
+}
+
+TEST_F(SettingsToolTest, TimeoutsAreWrittenPlainReadByTheProgramAndShown) {
+    ASSERT_EQ(tool({"write", "--server", "srv", "--user", "sa", "--password", "pw", "--database",
+                    "Parts", "--port", "0", "--connect-timeout", "5", "--command-timeout=120"})
+                  .code,
+              settingstool::kDone);
+    const std::string file = exe.read("ServerCfg.ini");
+    EXPECT_TRUE(contains(file, "ConnectTimeout=5\n")) << file;
+    EXPECT_TRUE(contains(file, "CommandTimeout=120\n")) << file;
+    const settings::ServerSettings read = settings::ReadServerSettings(settingsFile());
+    EXPECT_EQ(settings::ComposeConnectionString(read),
+              "Provider=SQLOLEDB.1;Password=pw;Persist Security Info=True;User ID=sa;"
+              "Initial Catalog=Parts;Data Source=srv;Connect Timeout=5;Command Timeout=120");
+    Outcome o = tool({"show"});
+    EXPECT_TRUE(contains(o.out, "Connect timeout:    5 s\n")) << o.out;
+    EXPECT_TRUE(contains(o.out, "Command timeout:    120 s\n")) << o.out;
+
+    // Empty: back to the program's default.
+    ASSERT_EQ(tool({"write", "--connect-timeout", ""}).code, settingstool::kDone);
+    o = tool({"show"});
+    EXPECT_TRUE(contains(o.out, "Connect timeout:    15 s (not set: the default)\n")) << o.out;
+    EXPECT_TRUE(contains(o.out, "Data Source=srv;Command Timeout=120\n")) << o.out;
+
+    for (const char* bad : {"0", "01", "-1", "abc", "1000000", "1.5", " 5"}) {
+        EXPECT_EQ(tool({"write", "--command-timeout", bad}).code, settingstool::kBadArguments)
+            << bad;
+    }
+    EXPECT_EQ(settings::ReadServerSettings(settingsFile()).commandTimeout, "120");
+    EXPECT_EQ(tool({"write", "--command-timeout", "999999"}).code, settingstool::kDone);
 }
 
 TEST_F(SettingsToolTest, DirNamesTheProgramsFolder) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/data/catalogue.h"
 #include "platform/data/dberror.h"
@@ -35,6 +36,21 @@ SQLHENV environment() {
 SQLCHAR* sqlText(std::string_view text, std::string& holder) {
     holder.assign(text);
     return reinterpret_cast<SQLCHAR*>(holder.data());
+}
+
+// Connects `dbc` with the target's string in the form its driver reads back
+// intact (see ConnectText).
+SQLRETURN driverConnect(SQLHDBC dbc, const OdbcTarget& target) {
+    if (target.text == ConnectText::Utf16) {
+        const QString wide = text::toQString(target.connectionString);
+        std::vector<SQLWCHAR> units(wide.utf16(), wide.utf16() + wide.size());
+        units.push_back(0);
+        return SQLDriverConnectW(dbc, nullptr, units.data(), SQL_NTS, nullptr, 0, nullptr,
+                                 SQL_DRIVER_NOPROMPT);
+    }
+    std::string utf8 = text::toUtf8(target.connectionString);
+    return SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(utf8.data()), SQL_NTS, nullptr,
+                            0, nullptr, SQL_DRIVER_NOPROMPT);
 }
 
 std::string_view withoutNumberSuffix(std::string_view name) {
@@ -140,6 +156,17 @@ Dialect dialectOf(std::string_view dbmsName) {
     return Dialect::Other;
 }
 
+OutputSource outputSourceOf(Dialect dialect, bool sentRow) {
+    switch (dialect) {
+        case Dialect::SqlServer:
+            return OutputSource::Bound;  // a row before the outputs is the procedure's own
+        case Dialect::PostgreSql:
+        case Dialect::Other:
+            break;
+    }
+    return sentRow ? OutputSource::Row : OutputSource::Bound;
+}
+
 std::string procedureCallText(Dialect dialect, std::string_view procedure, std::size_t count) {
     std::string markers;
     for (std::size_t i = 0; i < count; ++i) markers += i ? ",?" : "?";
@@ -186,6 +213,12 @@ void OdbcEngine::fail(SQLSMALLINT type, SQLHANDLE handle, Phase phase) {
 
 void OdbcEngine::open() {
     if (dbc_) return;
+    if (!target_.refusal.empty()) {
+        // Sent nowhere: the driver would get another value than the settings hold.
+        DbError error(target_.refusal, "", "refused before connecting");
+        logFailure(error);
+        throw error;
+    }
     SQLHANDLE raw = nullptr;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &raw)))
         fail(SQL_HANDLE_ENV, environment(), Phase::Connect);
@@ -193,9 +226,7 @@ void OdbcEngine::open() {
     SQLSetConnectAttr(
         raw, SQL_ATTR_LOGIN_TIMEOUT,
         reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(target_.loginTimeoutSeconds)), 0);
-    std::string holder;
-    const SQLRETURN rc = SQLDriverConnect(raw, nullptr, sqlText(target_.connectionString, holder),
-                                          SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc = driverConnect(raw, target_);
     if (!succeeded(rc)) {
         DbError error = errorFor(detail::diagnostics(SQL_HANDLE_DBC, raw), Phase::Connect,
                                  {target_.user, target_.database});
@@ -367,13 +398,17 @@ void OdbcEngine::callProcedure(std::string_view name, std::vector<Parameter>& pa
     }
     runDirect(stmt, procedureCallText(dialect_, name, params.size()));
 
-    // A server that answers with a row of the output values (PostgreSQL's
-    // CALL) gives them there; others in the bound buffers after the last
-    // result.
+    // Every result is drained first: the bound outputs are filled only once
+    // the last has been read. The first row is kept where it may carry the
+    // outputs (outputSourceOf); SQL Server's are never in a row.
+    const bool rowMayCarry = outputSourceOf(dialect_, true) == OutputSource::Row;
     std::vector<std::optional<std::string>> fromRow;
+    bool sentRow = false;
     for (;;) {
         SQLSMALLINT columns = 0;
-        if (succeeded(SQLNumResultCols(stmt.get(), &columns)) && columns > 0 && fromRow.empty()) {
+        if (rowMayCarry && !sentRow && succeeded(SQLNumResultCols(stmt.get(), &columns)) &&
+            columns > 0) {
+            sentRow = true;
             const SQLRETURN rc = SQLFetch(stmt.get());
             if (!succeeded(rc) && rc != SQL_NO_DATA)
                 fail(SQL_HANDLE_STMT, stmt.get(), Phase::Statement);
@@ -395,13 +430,14 @@ void OdbcEngine::callProcedure(std::string_view name, std::vector<Parameter>& pa
         if (more == SQL_NO_DATA) break;
         if (!succeeded(more)) fail(SQL_HANDLE_STMT, stmt.get(), Phase::Statement);
     }
+    const bool useRow = outputSourceOf(dialect_, !fromRow.empty()) == OutputSource::Row;
     std::size_t next = 0;
     for (std::size_t i = 0; i < params.size(); ++i) {
         Parameter& p = params[i];
         if (p.direction == ParamDirection::Input) continue;
         const Binding& b = bindings[i];
         std::optional<std::string> value;
-        if (!fromRow.empty()) {
+        if (useRow) {
             if (next < fromRow.size()) value = fromRow[next++];
         } else if (b.indicator != SQL_NULL_DATA) {
             value = p.type == ParamType::Integer
@@ -449,7 +485,9 @@ void OdbcEngine::setAutocommit(bool on) {
 }
 
 // Switching the driver's autocommit costs a round trip with some drivers
-// (FreeTDS sends SET IMPLICIT_TRANSACTIONS), so once a unit has switched it
+// (FreeTDS sends a transaction-manager request: begin a transaction when it is
+// switched off, roll back when on; before TDS 7.2 a BEGIN TRANSACTION
+// statement), so once a unit has switched it
 // off it stays off, and what runs outside a unit is committed after it.
 void OdbcEngine::beginTransaction() {
     ensureLive();

@@ -25,6 +25,18 @@ enum class Dialect {
 // The dialect for a DBMS name as SQLGetInfo(SQL_DBMS_NAME) gives it.
 Dialect dialectOf(std::string_view dbmsName);
 
+// Where the outputs of a procedure call are read once its results are
+// drained.
+enum class OutputSource {
+    Row,    // the first row the call sent, in the order of the outputs
+    Bound,  // the bound parameters' buffers
+};
+
+// SQL Server gives outputs only in the bound parameters, after any result
+// sets the procedure sends; PostgreSQL's CALL, and a system not known here,
+// give them as the row the call returns (`sentRow`), else in the buffers.
+OutputSource outputSourceOf(Dialect dialect, bool sentRow);
+
 // The statement text that calls `procedure` ("GetTiMaxNo;1") with `count`
 // parameter markers in `dialect`.
 std::string procedureCallText(Dialect dialect, std::string_view procedure, std::size_t count);

@@ -48,8 +48,60 @@ int secondsOf(const ConnectionString& cs, std::string_view keyword, int fallback
 void append(std::string& out, std::string_view key, std::string_view value) {
     out += key;
     out += '=';
-    out += odbcValue(value);
+    out += value;
     out += ';';
+}
+
+enum class Login { Server, User, Password, Database };
+
+// The value's part of a refusal: its name, and its text unless it is the
+// password or not text at all.
+std::string named(Login what, std::string_view value, bool showText) {
+    static const char* const kNames[] = {"Server", "User", "Password", "Database"};
+    std::string out = kNames[static_cast<int>(what)];
+    if (what != Login::Password && showText) out += " '" + std::string(value) + "'";
+    return out;
+}
+
+// Why the FreeTDS driver cannot be given `value`; empty when it can.
+std::string freeTdsRefusal(Login what, std::string_view value) {
+    if (!text::isValidCp936(value))
+        return named(what, value, false) +
+               " cannot be passed to the FreeTDS driver: it holds bytes that are not code page "
+               "936 text.";
+    if (value.find('}') != std::string_view::npos)
+        return named(what, value, true) +
+               " cannot be passed to the FreeTDS driver: FreeTDS cannot carry a '}' in a "
+               "connection string. Choose a value without '}'.";
+    return {};
+}
+
+// Why psqlODBC cannot be given `value` as UID or DATABASE (taken as written)
+// or as PWD (`braced`); empty when it can.
+std::string psqlOdbcRefusal(Login what, std::string_view value, bool braced) {
+    if (!text::isValidCp936(value))
+        return named(what, value, false) +
+               " cannot be passed to the ODBC driver: it holds bytes that are not code page 936 "
+               "text.";
+    if (braced) return {};
+    if (value.find(';') != std::string_view::npos)
+        return named(what, value, true) +
+               " cannot be passed to the ODBC driver: psqlODBC takes it up to the first ';'. "
+               "Choose a value without ';'.";
+    if (!value.empty() && value.front() == '{')
+        return named(what, value, true) +
+               " cannot be passed to the ODBC driver: psqlODBC reads a leading '{' as a brace "
+               "and keeps it. Choose a value that does not begin with '{'.";
+    return {};
+}
+
+// "." and "(local)" name this machine, an instance behind them kept.
+std::string localHostMapped(std::string host) {
+    const std::size_t backslash = host.find('\\');
+    const std::string machine = host.substr(0, backslash);
+    if (machine == "." || text::equalsNoCase(machine, "(local)"))
+        host.replace(0, machine.size(), "localhost");
+    return host;
 }
 
 }  // namespace
@@ -63,7 +115,10 @@ std::optional<std::string> dsnOf(std::string_view dataSource) {
 std::string odbcValue(std::string_view value) {
     const bool plain = value.find_first_of(";{}") == std::string_view::npos &&
                        trimmed(value).size() == value.size();
-    if (plain) return std::string(value);
+    return plain ? std::string(value) : bracedValue(value);
+}
+
+std::string bracedValue(std::string_view value) {
     std::string out = "{";
     for (char c : value) {
         out += c;
@@ -91,17 +146,33 @@ OdbcTarget odbcTargetOf(const ConnectionString& oledb) {
     target.loginTimeoutSeconds = secondsOf(oledb, "Connect Timeout", kDefaultLoginTimeoutSeconds);
     target.queryTimeoutSeconds = secondsOf(oledb, "Command Timeout", kDefaultQueryTimeoutSeconds);
     const std::optional<std::string> password = oledb.value("Password");
+    const auto refuse = [&target](std::string why) {
+        if (target.refusal.empty()) target.refusal = std::move(why);
+    };
 
     std::string& out = target.connectionString;
     if (const std::optional<std::string> dsn = dsnOf(target.dataSource)) {
-        append(out, "DSN", *dsn);
-        if (oledb.value("User ID")) append(out, "UID", target.user);
-        if (password) append(out, "PWD", *password);
-        if (oledb.value("Initial Catalog")) append(out, "DATABASE", target.database);
+        target.text = ConnectText::Utf8;
+        append(out, "DSN", odbcValue(*dsn));
+        if (oledb.value("User ID")) {
+            refuse(psqlOdbcRefusal(Login::User, target.user, false));
+            append(out, "UID", target.user);
+        }
+        if (password) {
+            const bool brace = password->find_first_of(";{}+%") != std::string::npos ||
+                               trimmed(*password).size() != password->size();
+            refuse(psqlOdbcRefusal(Login::Password, *password, true));
+            append(out, "PWD", brace ? bracedValue(*password) : *password);
+        }
+        if (oledb.value("Initial Catalog")) {
+            refuse(psqlOdbcRefusal(Login::Database, target.database, false));
+            append(out, "DATABASE", target.database);
+        }
         out += psqlOdbcAttributes(dataSourceSettingsOf(*dsn));
         return target;
     }
 
+    target.text = ConnectText::Utf16;
     std::string_view server = trimmed(target.dataSource);
     if (startsWithNoCase(server, "tcp:")) server = trimmed(server.substr(4));
     auto [host, port] = splitPort(server);
@@ -111,15 +182,19 @@ OdbcTarget odbcTargetOf(const ConnectionString& oledb) {
         const std::size_t backslash = hostName.find('\\');
         if (backslash != std::string::npos) hostName.resize(backslash);
     }
-    if (hostName == "." || text::equalsNoCase(hostName, "(local)")) hostName = "localhost";
-    append(out, "Driver", freeTdsDriver());
-    append(out, "Server", hostName);
-    if (!port.empty()) append(out, "Port", port);
-    append(out, "Database", target.database);
-    append(out, "UID", target.user);
-    append(out, "PWD", password.value_or(""));
+    hostName = localHostMapped(std::move(hostName));
+    refuse(freeTdsRefusal(Login::Server, hostName));
+    refuse(freeTdsRefusal(Login::User, target.user));
+    refuse(freeTdsRefusal(Login::Password, password.value_or("")));
+    refuse(freeTdsRefusal(Login::Database, target.database));
+    append(out, "Driver", odbcValue(freeTdsDriver()));
+    append(out, "Server", odbcValue(hostName));
+    if (!port.empty()) append(out, "Port", odbcValue(port));
+    append(out, "Database", odbcValue(target.database));
+    append(out, "UID", odbcValue(target.user));
+    append(out, "PWD", odbcValue(password.value_or("")));
     append(out, "ClientCharset", "GBK");
-    append(out, "TDS_Version", oledb.value("TDS_Version").value_or(kDefaultTdsVersion));
+    append(out, "TDS_Version", odbcValue(oledb.value("TDS_Version").value_or(kDefaultTdsVersion)));
     // FreeTDS waits without limit for the answers to what a connection sends
     // outside a statement (commit, rollback, switching autocommit) unless it
     // is given a Timeout. These are not cancelled: one wait, and the

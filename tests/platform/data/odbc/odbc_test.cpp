@@ -9,6 +9,7 @@
 #include "platform/data/odbc/odbcerrors.h"
 #include "platform/data/odbc/odbctarget.h"
 #include "platform/text.h"
+#include "support/tds_login_catcher.h"
 
 namespace data::odbc {
 namespace {
@@ -31,6 +32,15 @@ TEST(OdbcTarget, SqlServerGoesThroughFreeTdsWithoutADataSourceName) {
         {"srv\\SQLEXPRESS,1500", "Server=srv;Port=1500;"},
         {"tcp:srv,1433", "Server=srv;Port=1433;"},
         {"(local)", "Server=localhost;"},
+        {".", "Server=localhost;"},
+        // This machine's instances, the instance kept; a port names it already.
+        {".\\INST", "Server=localhost\\INST;"},
+        {"(local)\\INST", "Server=localhost\\INST;"},
+        {"(LOCAL)\\INST,1500", "Server=localhost;Port=1500;"},
+        // Near misses: names that only look like this machine.
+        {"..\\INST", "Server=..\\INST;"},
+        {"(local)x\\INST", "Server=(local)x\\INST;"},
+        {"srv\\.", "Server=srv\\.;"},
         {"a;b,1", "Server={a;b};Port=1;"},
     };
     for (const Case& c : cases) {
@@ -52,10 +62,111 @@ TEST(OdbcTarget, ADataSourceNameTakesTheLoginAndDatabaseOfTheSettings) {
     const OdbcTarget t = odbcTargetOf(ConnectionString::parse(
         "Password='p;w}';User ID=u;Initial Catalog=parts;Data Source=odbc:PartsTest,0"));
     EXPECT_EQ(t.connectionString, "DSN=PartsTest;UID=u;PWD={p;w}}};DATABASE=parts;");
+    EXPECT_EQ(t.refusal, "");
     EXPECT_EQ(dsnOf("odbc:Parts"), "Parts");
     EXPECT_EQ(dsnOf("ODBC:Parts,1433"), "Parts");
     EXPECT_EQ(dsnOf("sqlite:parts.db"), std::nullopt);
     EXPECT_EQ(dsnOf("odbcserver"), std::nullopt);
+}
+
+// What each driver is given for a login value, or why it is refused. The
+// values come through the OLE DB string quoted as the settings quote them.
+TEST(OdbcTarget, LoginValuesReachEachDriverIntactOrAreRefusedByName) {
+    struct Case {
+        const char* what;
+        std::string dataSource, user, password, database;
+        std::string expected;  // the login part of the ODBC string, or
+        std::string refusal;   // the start of the refusal
+    };
+    const std::string tdsTail = "ClientCharset=GBK;TDS_Version=7.3;";
+    const std::string chinese = text::cp("用户甲");
+    const std::string quoting = " a;b'c\"d{e=f+g%41 ";  // everything but '}'
+    const Case cases[] = {
+        // FreeTDS: braces where ';', '{' or blanks at the ends need them; no '}'.
+        {"plain", "srv", "sa", "pw", "Parts", "Database=Parts;UID=sa;PWD=pw;", ""},
+        {"quoting", "srv", chinese, quoting, "a;b",
+         "Database={a;b};UID=" + chinese + ";PWD={" + quoting + "};", ""},
+        {"a '+' or '%' means nothing to FreeTDS", "srv", "sa", "a+b%41", "d",
+         "Database=d;UID=sa;PWD=a+b%41;", ""},
+        {"'}' in the password", "srv", "sa", "a}b", "d", "", "Password cannot be passed"},
+        {"'}' at the end of the password", "srv", "sa", "ab}", "d", "", "Password cannot be"},
+        {"the dump-file injection", "srv", "sa", "x};DumpFile=dump.txt;", "d", "",
+         "Password cannot be passed"},
+        {"'}' in the user", "srv", "a}b", "pw", "d", "", "User 'a}b' cannot be passed"},
+        {"'}' in the database", "srv", "sa", "pw", "}", "", "Database '}' cannot be passed"},
+        {"'}' in the server", "s}rv", "sa", "pw", "d", "", "Server 's}rv' cannot be passed"},
+        {"not code page 936", "srv", "\x81", "pw", "d", "", "User cannot be passed"},
+        // psqlODBC: PWD braced where it needs it, UID and DATABASE as written.
+        {"dsn plain", "odbc:P", "sa", "pw", "parts", "UID=sa;PWD=pw;DATABASE=parts;", ""},
+        {"dsn quoting", "odbc:P", chinese, quoting + "}", " d b ",
+         "UID=" + chinese + ";PWD={" + quoting + "}}};DATABASE= d b ;", ""},
+        {"dsn '+' and '%' would be decoded", "odbc:P", "a+b", "a+b", "c%41",
+         "UID=a+b;PWD={a+b};DATABASE=c%41;", ""},
+        {"dsn '%'", "odbc:P", "u", "50%", "d", "UID=u;PWD={50%};DATABASE=d;", ""},
+        {"dsn '}' is fine", "odbc:P", "a}b", "}", "c}", "UID=a}b;PWD={}}};DATABASE=c};", ""},
+        {"dsn ';' in the user", "odbc:P", "a;b", "pw", "d", "", "User 'a;b' cannot be passed"},
+        {"dsn ';' in the database", "odbc:P", "u", "pw", "d;", "", "Database 'd;' cannot be"},
+        {"dsn leading '{'", "odbc:P", "{u}", "pw", "d", "", "User '{u}' cannot be passed"},
+        {"dsn '{' inside", "odbc:P", "u{", "pw", "d{x", "UID=u{;PWD=pw;DATABASE=d{x;", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string oledb = "Password=" + quotedValue(c.password) +
+                                  ";User ID=" + quotedValue(c.user) +
+                                  ";Initial Catalog=" + quotedValue(c.database) +
+                                  ";Data Source=" + quotedValue(c.dataSource);
+        const OdbcTarget t = odbcTargetOf(ConnectionString::parse(oledb));
+        const bool dsn = c.dataSource.rfind("odbc:", 0) == 0;
+        EXPECT_EQ(t.text, dsn ? ConnectText::Utf8 : ConnectText::Utf16);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(t.refusal, "");
+            const std::string server = "Server=" + odbcValue(c.dataSource) + ";";
+            EXPECT_EQ(t.connectionString,
+                      dsn ? "DSN=P;" + c.expected
+                          : "Driver=" + freeTdsDriver() + ";" + server + c.expected + tdsTail);
+        } else {
+            EXPECT_EQ(t.refusal.rfind(c.refusal, 0), 0u) << t.refusal;
+            // The password's text is never shown.
+            EXPECT_EQ(t.refusal.find(c.password), std::string::npos) << t.refusal;
+        }
+    }
+}
+
+// The FreeTDS driver for real, against a stand-in server that reads the
+// login: Chinese and quoting characters arrive as written, and a value that
+// FreeTDS would cut is refused without a connection being made.
+TEST(OdbcTarget, TheFreeTdsDriverSendsTheLoginAsTheSettingsHoldIt) {
+    struct Case {
+        std::string user, password, database;
+        bool refused;
+    } cases[] = {
+        {"用户甲", " a;b'c\"d{e=f+g%41 ", "零件库", false},
+        {"sa", "{;}", "Parts", true},  // '}' never leaves
+        {"sa", "pw", "x}y", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        testing_support::TdsLoginCatcher server;
+        const std::string oledb = "Password=" + quotedValue(text::cp(c.password)) +
+                                  ";User ID=" + quotedValue(text::cp(c.user)) +
+                                  ";Initial Catalog=" + quotedValue(text::cp(c.database)) +
+                                  ";Data Source=127.0.0.1," + std::to_string(server.port()) +
+                                  ";Connect Timeout=5";
+        OdbcEngine engine(odbcTargetOf(ConnectionString::parse(oledb)));
+        try {
+            engine.open();
+            ADD_FAILURE() << "connected to a server that never accepts a login";
+        } catch (const DbError& e) {
+            EXPECT_EQ(c.refused, e.message().find("cannot be passed") != std::string::npos)
+                << text::toUtf8(e.message());
+        }
+        const testing_support::TdsLoginCatcher::Login login = server.login();
+        EXPECT_EQ(login.received, !c.refused);
+        if (c.refused) continue;
+        EXPECT_EQ(login.user, QString::fromStdString(c.user).toStdU16String());
+        EXPECT_EQ(login.password, QString::fromStdString(c.password).toStdU16String());
+        EXPECT_EQ(login.database, QString::fromStdString(c.database).toStdU16String());
+    }
 }
 
 TEST(OdbcTarget, TimeoutsComeFromTheConnectionStringOrTheDefaults) {
@@ -120,6 +231,30 @@ TEST(OdbcDialect, ProceduresAreCalledAsTheDatabaseSystemWants) {
     EXPECT_EQ(procedureCallText(Dialect::PostgreSql, "SP_DelPdfFiles;1", 5),
               "CALL SP_DelPdfFiles(?,?,?,?,?)");
     EXPECT_EQ(procedureCallText(Dialect::Other, "GetTiMaxNo;1", 2), "{call GetTiMaxNo(?,?)}");
+}
+
+// A procedure may send rows of its own before its outputs: SQL Server's
+// outputs are read from the bound parameters whatever came before them.
+TEST(OdbcDialect, OutputsAreReadWhereTheDatabaseSystemPutsThem) {
+    struct Case {
+        Dialect dialect;
+        bool sentRow;
+        OutputSource expected;
+    } cases[] = {
+        {Dialect::SqlServer, true, OutputSource::Bound},
+        {Dialect::SqlServer, false, OutputSource::Bound},
+        {Dialect::PostgreSql, true, OutputSource::Row},
+        {Dialect::PostgreSql, false, OutputSource::Bound},
+        {Dialect::Other, true, OutputSource::Row},
+        {Dialect::Other, false, OutputSource::Bound},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outputSourceOf(c.dialect, c.sentRow), c.expected)
+            << static_cast<int>(c.dialect) << " " << c.sentRow;
+    }
+    // The names SQL Server and its drivers give lead there.
+    for (const char* name : {"Microsoft SQL Server", "SQL Server", "microsoft sql server 2019"})
+        EXPECT_EQ(outputSourceOf(dialectOf(name), true), OutputSource::Bound) << name;
 }
 
 // Records as SQL Server and FreeTDS give them, in English and in Chinese.

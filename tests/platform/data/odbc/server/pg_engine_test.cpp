@@ -9,10 +9,12 @@
 
 #include "platform/data/catalogue.h"
 #include "platform/data/connection.h"
+#include "platform/data/connectionstring.h"
 #include "platform/data/dberror.h"
 #include "platform/data/query.h"
 #include "platform/data/storedproc.h"
 #include "platform/text.h"
+#include "support/pg_login.h"
 #include "support/pg_server.h"
 #include "support/silent_server.h"
 
@@ -166,6 +168,37 @@ TEST_F(PgEngineTest, EveryFailureReadsAsTheTextTheProgramRecognises) {
         });
         EXPECT_EQ(text::toUtf8(message), text::toUtf8(c.expected));
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+    }
+}
+
+// A login whose name is Chinese and whose password holds every character that
+// means something in a connection string reaches the server intact; the
+// password one character short is refused as a wrong password, not cut.
+TEST_F(PgEngineTest, ALoginWithChineseAndQuotingCharactersReachesTheServer) {
+    const std::string user = "用户甲";
+    const auto connectionString = [&](const std::string& pw) {
+        return "Provider=SQLOLEDB.1;Password=" + quotedValue(text::cp(pw)) +
+               ";User ID=" + quotedValue(text::cp(user)) +
+               ";Initial Catalog=parts;Data Source=odbc:PartsTest";
+    };
+    // The second would reach the server as "x yAz" unbraced: psqlODBC decodes
+    // '+' and "%41" in a plain PWD.
+    for (const std::string password : {" a;b'c\"d{e}}f=g+h%41 ", "x+y%41z"}) {
+        SCOPED_TRACE(password);
+        ASSERT_TRUE(testing_support::makePgLogin(server(), user, password));
+        Connection chinese;
+        chinese.setConnectionString(connectionString(password));
+        const ResultSet who = chinese.query("select current_user");
+        EXPECT_EQ(text::toUtf8(who.text(0, 0)), user);
+        EXPECT_NE(getTiMaxNo(chinese), "(null)");  // the program's rights, through exportdxf
+
+        for (const std::string& wrong :
+             {password.substr(1), password.substr(0, password.size() - 1)}) {
+            Connection refused;
+            refused.setConnectionString(connectionString(wrong));
+            EXPECT_EQ(messageOf([&] { refused.open(); }), catalogue::loginFailed(text::cp(user)))
+                << wrong;
+        }
     }
 }
 
