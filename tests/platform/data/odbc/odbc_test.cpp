@@ -78,7 +78,7 @@ TEST(OdbcTarget, LoginValuesReachEachDriverIntactOrAreRefusedByName) {
         std::string expected;  // the login part of the ODBC string, or
         std::string refusal;   // the start of the refusal
     };
-    const std::string tdsTail = "ClientCharset=GBK;TDS_Version=7.3;";
+    const std::string tdsTail = "ClientCharset=GBK;TDS_Version=7.3;Timeout=30;";
     const std::string chinese = text::cp("用户甲");
     const std::string quoting = " a;b'c\"d{e=f+g%41 ";  // everything but '}'
     const Case cases[] = {
