@@ -170,6 +170,7 @@ void TDBGridEh::updateScrollBars() {
     horizontalScrollBar()->setRange(0, layout_.maxLeftColumn());
     horizontalScrollBar()->setPageStep(1);
     horizontalScrollBar()->setValue(layout_.leftColumn());
+    followMouseWhileMoving();
 }
 
 void TDBGridEh::scrollContentsBy(int, int) {
@@ -177,6 +178,7 @@ void TDBGridEh::scrollContentsBy(int, int) {
     layout_.setTopRow(verticalScrollBar()->value() + 1);
     layout_.setLeftColumn(horizontalScrollBar()->value());
     closeEditor();
+    followMouseWhileMoving();
     viewport()->update();
 }
 

@@ -301,6 +301,10 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     void startColumnMove(QPoint pressPoint, QPoint mouse);
     void updateMoveDestination(QPoint pos);
     void autoScrollTick();
+    // After anything scrolled or re-laid the columns during a move (keys, the
+    // wheel, the auto-scroll timer, a resize): the destination and the drop
+    // marker go to the column now under the mouse.
+    void followMouseWhileMoving();
     void showDropMarker();
     // End a column sizing or move without applying it (Esc), and with it a
     // pressed title (the mouse capture lost).

@@ -233,9 +233,13 @@ void TDBGridEh::autoScrollTick() {
         layout_.setLeftColumn(left + 1);
     }
     if (layout_.leftColumn() == left) return;
-    updateScrollBars();
+    updateScrollBars();  // the destination follows the mouse onto the new columns
     viewport()->update();
-    moveTo_ = -1;  // the columns under the mouse changed
+}
+
+void TDBGridEh::followMouseWhileMoving() {
+    if (mouseState_ != GridMouseState::ColumnMoving) return;
+    moveTo_ = -1;  // the columns under the mouse may have changed
     updateMoveDestination(lastMouse_);
 }
 

@@ -1,6 +1,9 @@
 // The title row: title buttons and sort markers, column sizing, column moving.
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyleHints>
+#include <QWheelEvent>
+#include <functional>
 #include <typeindex>
 
 #include "grid/gridcolors.h"
@@ -491,6 +494,92 @@ TEST_F(GridTitles, MovingBeyondTheEdgeScrollsAColumnEveryTick) {
     release(outside);
     EXPECT_EQ(fieldOrder().back(), "RowNum");
     EXPECT_FALSE(grid_->dropMarker()->isVisible());
+}
+
+// The destination follows the mouse whatever scrolls the columns under it:
+// the keys that move the current column sideways, and a sideways wheel.
+TEST_F(GridTitles, DuringAMoveTheDestinationFollowsTheMouseAfterAnyScroll) {
+    grid_->setGeometry(0, 0, 360, 300);
+    const std::vector<std::string> start = {"RowNum",  "ComponentNo", "ComponentVer",
+                                            "Station", "SuccessName", "FilePath"};
+    const struct {
+        const char* why;
+        int currentColumn;
+        std::function<void(TDBGridEh&)> scroll;
+    } cases[] = {
+        {"End", 0, [](TDBGridEh& g) { QTest::keyClick(&g, Qt::Key_End); }},
+        {"Tab", 2, [](TDBGridEh& g) { QTest::keyClick(&g, Qt::Key_Tab); }},
+        {"Right", 2, [](TDBGridEh& g) { QTest::keyClick(&g, Qt::Key_Right); }},
+        {"Ctrl+Right", 0, [](TDBGridEh& g) { QTest::keyClick(&g, Qt::Key_Right, kCtrl); }},
+        {"wheel", 0,
+         [](TDBGridEh& g) {
+             const QPoint at(100, 10);
+             QWheelEvent wheel(at, g.viewport()->mapToGlobal(at), QPoint(), QPoint(-120, 0),
+                               Qt::LeftButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(g.viewport(), &wheel);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        loadTyped(3);
+        ASSERT_EQ(fieldOrder(), start);
+        goTo(1, c.currentColumn);
+        grid_->horizontalScrollBar()->setValue(0);
+        ASSERT_EQ(grid_->layout().leftColumn(), 0);
+        // Column 1 dragged onto column 2, which stays under the mouse.
+        press(titlePoint(1));
+        const QPoint mouse = titlePoint(2);
+        moveTo(mouse);
+        ASSERT_EQ(grid_->moveTo(), 2);
+        c.scroll(*grid_);
+        ASSERT_GT(grid_->layout().leftColumn(), 0);
+        const int under = grid_->hitTest(mouse).column;
+        ASSERT_GE(under, 0);
+        EXPECT_EQ(grid_->moveTo(), under);
+        // The marker stands on the edge of the column now under the mouse.
+        const QRect t = title(under);
+        const int lineX = under > 1 ? t.right() : t.left() - 1;
+        EXPECT_EQ(grid_->dropMarker()->mapToGlobal(QPoint(3, 0)).x(),
+                  grid_->viewport()->mapToGlobal(QPoint(lineX, 0)).x());
+        release(mouse);
+        std::vector<std::string> expected = start;
+        const std::string moved = expected[1];
+        expected.erase(expected.begin() + 1);
+        expected.insert(expected.begin() + under, moved);
+        EXPECT_EQ(fieldOrder(), expected);
+        grid_->moveColumn(under, 1);  // back to the starting order
+    }
+}
+
+// Every column between origin and destination shifts one place towards the
+// origin, both ways, between the first and the last position included.
+TEST_F(GridTitles, AMoveShiftsTheColumnsBetweenByOnePlace) {
+    loadTyped(3);
+    const std::vector<std::string> start = fieldOrder();
+    const struct {
+        int from, to;
+        std::vector<int> order;  // indexes into the starting order
+    } cases[] = {
+        {5, 0, {5, 0, 1, 2, 3, 4}},  {0, 5, {1, 2, 3, 4, 5, 0}}, {4, 1, {0, 4, 1, 2, 3, 5}},
+        {1, 4, {0, 2, 3, 4, 1, 5}},  {1, 0, {1, 0, 2, 3, 4, 5}}, {4, 5, {0, 1, 2, 3, 5, 4}},
+        {3, 3, {0, 1, 2, 3, 4, 5}},  {6, 0, {0, 1, 2, 3, 4, 5}}, {0, 6, {0, 1, 2, 3, 4, 5}},
+        {-1, 0, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        grid_->moveColumn(c.from, c.to);
+        std::vector<std::string> expected;
+        for (int i : c.order) expected.push_back(start[i]);
+        EXPECT_EQ(fieldOrder(), expected);
+        // Back to the starting order for the next case.
+        if (c.from != c.to && c.from >= 0 && c.from < 6 && c.to >= 0 && c.to < 6)
+            grid_->moveColumn(c.to, c.from);
+        ASSERT_EQ(fieldOrder(), start);
+    }
+    // Through the mouse, leftwards onto the first data column.
+    drag(titlePoint(4), titlePoint(0));
+    EXPECT_EQ(fieldOrder(), (std::vector<std::string>{start[4], start[0], start[1], start[2],
+                                                      start[3], start[5]}));
 }
 
 TEST_F(GridTitles, OneDataColumnMovesNowhere) {
