@@ -267,6 +267,40 @@ TEST_F(FindDialog, EnterStepsThroughTheMatchesAndEscCloses) {
     }));
 }
 
+// Closing the dialog gives the grid's window and the grid the focus back by
+// itself: where no window manager activates a window (a kiosk, a bare X
+// session), nothing else would, and keys would go nowhere.
+TEST_F(FindDialog, ClosingGivesTheFocusBackWithoutAWindowManager) {
+    load(12);
+    goTo(5, 1);
+    const struct {
+        const char* why;
+        int closeKey;
+    } cases[] = {{"Esc", Qt::Key_Escape}, {"the close button", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        focusGrid();
+        ASSERT_TRUE(withDialog(grid_.get(), [&](const Dialog& d) {
+            d.type(QStringLiteral("PN-3"));
+            d.key(Qt::Key_Return);
+            if (c.closeKey != 0) {
+                d.key(c.closeKey);
+            } else {
+                QTest::mouseClick(d.get<QPushButton>("bCancel"), Qt::LeftButton);
+            }
+            EXPECT_FALSE(d.dlg.isVisible());
+        }));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &window_);
+        EXPECT_TRUE(grid_->hasFocus());
+        EXPECT_EQ(query_.recNo(), 3);
+        // Keys reach the grid at once, without a click.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(query_.recNo(), 4);
+    }
+}
+
 TEST_F(FindDialog, AnOpenListKeepsEnterAndEsc) {
     load(12);
     goTo(3, 1);
