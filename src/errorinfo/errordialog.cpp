@@ -16,12 +16,21 @@ namespace {
 // with some padding around each and at both ends.
 constexpr int kTitleBarIcons = 4;
 constexpr int kTitleBarPadding = 24;
+constexpr int kLeastTitlePixels = 13;
+constexpr qreal kLeastTitlePoints = 10;
 
 }  // namespace
 
 int titleBarWidth(const QString& title, const QFont& font, int available) {
+    // Title bars rarely use a font below 10 points (13 pixels), even where
+    // the application's own font is smaller.
     QFont bold = font;
     bold.setBold(true);
+    if (bold.pixelSize() > 0) {
+        bold.setPixelSize(std::max(bold.pixelSize(), kLeastTitlePixels));
+    } else {
+        bold.setPointSizeF(std::max(bold.pointSizeF(), kLeastTitlePoints));
+    }
     const QFontMetrics metrics(bold);
     const int icon = metrics.height() + 8;
     const int wanted = metrics.horizontalAdvance(title) + kTitleBarIcons * icon + kTitleBarPadding;

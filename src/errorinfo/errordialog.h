@@ -11,8 +11,8 @@ class QWidget;
 namespace errorinfo {
 
 // The least outer width of a window whose title bar shows `title` whole:
-// the title in the bold form of `font` (the size window managers' title bars
-// use) plus room for the window-menu icon and up to three title-bar buttons.
+// the title in the bold form of `font`, at least 10 points or 13 pixels
+// large as title bars are, plus room for the window-menu icon and up to three title-bar buttons.
 // Capped at `available` (the screen's width), so a very long title never
 // makes the box wider than the screen. Never throws.
 int titleBarWidth(const QString& title, const QFont& font, int available);
