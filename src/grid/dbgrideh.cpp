@@ -127,6 +127,11 @@ void TDBGridEh::setCurrentColumn(int column) {
 // --- layout and scrolling ------------------------------------------------------
 
 void TDBGridEh::layoutChanged() {
+    relayout();
+    viewport()->update();
+}
+
+void TDBGridEh::relayout() {
     const FontMeasures& m = measures();
     const int textHeight = m.text.height();
     layout_.setRowHeights(titleRowHeightFor(textHeight), dataRowHeightFor(textHeight));
@@ -143,7 +148,6 @@ void TDBGridEh::layoutChanged() {
     layout_.setDisplayRowCount(displayRowCount());
     if (!columns_.empty()) currentCol_ = std::clamp(currentCol_, 0, columnCount() - 1);
     updateScrollBars();
-    viewport()->update();
 }
 
 const TDBGridEh::FontMeasures& TDBGridEh::measures() {

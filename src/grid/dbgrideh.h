@@ -183,6 +183,8 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     void invalidateCell(int gridCol, int gridRow);
     void invalidateRow(int gridRow);
     void invalidateTitle() { invalidateRow(0); }
+    // Repaint one data column's title cell (nothing when it is not shown).
+    void invalidateTitleOf(int column);
 
     // --- title buttons, sort markers, column sizing and moving (dbgrideh_titles.cpp)
     void setOnTitleBtnClick(TTitleBtnClickEvent handler) { onTitleBtnClick_ = std::move(handler); }
@@ -278,6 +280,8 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // is no rectangle yet) to the new current cell.
     void extendRectangle(const std::function<void()>& move);
     void updateScrollBars();
+    // layoutChanged() without the repaint, for callers that know what changed.
+    void relayout();
     bool canEditRecords() const;
 
     // keys (dbgrideh_keys.cpp)

@@ -268,6 +268,74 @@ TEST_F(GridTitles, AMarkerChangeRepaintsTheTitleRowOnly) {
     EXPECT_TRUE(spy.painted.subtracted(QRegion(titleRow)).isEmpty());
 }
 
+// A click, a move and a resize repaint what they changed and little more:
+// every pixel that differs afterwards lies in the repainted region, and the
+// region keeps off the titles and columns that stayed as they were.
+TEST_F(GridTitles, RepaintsCoverWhatChangedAndNoMore) {
+    loadTyped(20);
+    struct PaintSpy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } spy;
+    const int height = grid_->viewport()->height();
+    auto strip = [&](int first, int last) {  // data columns first..last, full height
+        const int left = title(first).left();
+        return QRect(left, 0, title(last).right() - left + 1, height);
+    };
+    const struct {
+        const char* why;
+        std::function<void()> act;
+        std::function<QRegion()> within;  // after the act
+        std::function<QRegion()> outside;
+    } cases[] = {
+        {"first marker", [&] { click(titlePoint(2)); }, [&] { return QRegion(title(2)); },
+         [&] { return QRegion(title(1)) + title(3); }},
+        {"marker moves on", [&] { click(titlePoint(4)); },
+         [&] { return QRegion(title(2)) + title(4); },
+         [&] { return QRegion(title(3)) + title(5) + title(1); }},
+        // The drop marker, 7 pixels wide on the destination's edge, leaves
+        // its own strip to repaint when it goes.
+        {"move right", [&] { drag(titlePoint(1), titlePoint(3)); },
+         [&] { return QRegion(strip(1, 3).adjusted(-4, 0, 4, 0)); },
+         [&] { return QRegion(title(0).adjusted(0, 0, -4, 0)) + title(4).adjusted(4, 0, 0, 0); }},
+        {"move left, first column", [&] { drag(titlePoint(4), titlePoint(0)); },
+         [&] { return QRegion(strip(0, 4).adjusted(-4, 0, 4, 0)); },
+         [&] { return QRegion(title(5).adjusted(4, 0, 0, 0)); }},
+        {"resize",
+         [&] {
+             drag(QPoint(boundary(3) - 1, titlePoint(3).y()),
+                  QPoint(boundary(3) + 30, titlePoint(3).y()));
+         },
+         [&] { return QRegion(QRect(title(3).left(), 0, grid_->viewport()->width(), height)); },
+         [&] { return QRegion(title(2)) + title(0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QImage before = grab();
+        grid_->viewport()->installEventFilter(&spy);
+        QApplication::processEvents();
+        spy.painted = QRegion();
+        c.act();
+        QApplication::processEvents();
+        grid_->viewport()->removeEventFilter(&spy);
+        const QImage after = grab();
+        EXPECT_FALSE(spy.painted.isEmpty());
+        EXPECT_TRUE(spy.painted.subtracted(c.within()).isEmpty());
+        EXPECT_FALSE(spy.painted.intersects(c.outside()));
+        int missed = 0;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (before.pixel(x, y) != after.pixel(x, y) && !spy.painted.contains(QPoint(x, y)))
+                    ++missed;
+            }
+        }
+        EXPECT_EQ(missed, 0) << "changed pixels left unpainted";
+    }
+}
+
 TEST_F(GridTitles, APressedTitleIsSunkenWhileTheMouseIsOverIt) {
     loadTyped(3);
     click(titlePoint(1));  // a marker, to see it shift with the caption
