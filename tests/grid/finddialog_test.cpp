@@ -208,6 +208,24 @@ TEST_F(FindDialog, ScopeListFollowsTheVisibleColumns) {
             EXPECT_TRUE(d.dlg.searchFromStart());
         }));
     }
+    // The first column (the last, "FILE", is above); a hidden current column whose caption is
+    // one letter short of an entry, one letter longer, or equal but for case.
+    const struct {
+        int currentColumn;
+        const char* hiddenCaption;
+        int chosen;
+    } more[] = {
+        {0, "", 0}, {2, "Fil", 5}, {2, "Files", 5}, {2, "file", 2}, {2, "ile", 5},
+    };
+    for (const auto& c : more) {
+        SCOPED_TRACE(testing::Message() << c.currentColumn << " " << c.hiddenCaption);
+        if (*c.hiddenCaption != 0) grid_->column(2).title = c.hiddenCaption;
+        grid_->setCurrentColumn(c.currentColumn);
+        EXPECT_TRUE(withDialog(grid_.get(), [&](const Dialog& d) {
+            EXPECT_EQ(d.scopeItems(), expected);
+            EXPECT_EQ(d.scope()->currentIndex(), c.chosen);
+        }));
+    }
 }
 
 TEST_F(FindDialog, AScopeEntryFollowsItsColumnWhenColumnsMove) {
@@ -403,13 +421,21 @@ TEST_F(FindDialog, HistoryIgnoresCaseAndHasNoBound) {
         d.key(Qt::Key_Return);
         EXPECT_EQ(d.history(), (QStringList{QStringLiteral("ABC"), qs("图号ｘ")}));
         EXPECT_EQ(d.text()->currentText(), qs("图号Ｘ"));  // what was typed stays
+        // One character shorter or longer (a blank too) is another text.
+        for (const char* other : {"AB", "ABC ", "abcd", " abc"}) {
+            d.type(QString::fromLatin1(other));
+            d.key(Qt::Key_Return);
+        }
+        EXPECT_EQ(d.history(), (QStringList{QStringLiteral("ABC"), qs("图号ｘ"),
+                                            QStringLiteral("AB"), QStringLiteral("ABC "),
+                                            QStringLiteral("abcd"), QStringLiteral(" abc")}));
 
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 3000; ++i) {
             d.text()->setEditText(QStringLiteral("text %1").arg(i));
             d.key(Qt::Key_Return);
         }
-        EXPECT_EQ(d.text()->count(), 3002);
+        EXPECT_EQ(d.text()->count(), 3006);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     }));
 }

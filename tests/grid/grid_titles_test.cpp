@@ -399,16 +399,20 @@ TEST_F(GridTitles, SizingZoneEdges) {
     loadTyped(3);
     const int titleY = title(1).top() + 3;
     const struct {
-        int dx;
+        int column, dx;
         bool sizing;
-    } cases[] = {{-4, false}, {-3, true}, {0, true}, {4, true}, {5, false}};
+    } cases[] = {{1, -4, false}, {1, -3, true},  {1, 0, true},  {1, 4, true},
+                 {1, 5, false},  {0, -4, false}, {0, -3, true}, {0, 4, true},
+                 {5, -4, false}, {5, -3, true},  {5, 4, true},  {5, 5, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.dx);
-        const QPoint at(boundary(1) + c.dx, titleY);
+        SCOPED_TRACE(testing::Message() << "column " << c.column << " dx " << c.dx);
+        const QPoint at(boundary(c.column) + c.dx, titleY);
         EXPECT_EQ(grid_->cursorAt(at) == TDBGridEh::GridCursor::SizeColumn, c.sizing);
+        // Right of the last column there is no title to press.
+        const bool overTitle = grid_->hitTest(at).area == grid::HitArea::Title;
         press(at);
         EXPECT_EQ(grid_->mouseState() == Mouse::ColumnSizing, c.sizing);
-        EXPECT_EQ(grid_->pressedTitle() >= 0, !c.sizing);  // the zone comes before the button
+        EXPECT_EQ(grid_->pressedTitle() >= 0, !c.sizing && overTitle);  // the zone comes first
         QTest::keyClick(grid_.get(), Qt::Key_Escape);
         release(at);
         EXPECT_EQ(grid_->mouseState(), Mouse::Normal);
@@ -426,6 +430,26 @@ TEST_F(GridTitles, SizingZoneEdges) {
               TDBGridEh::GridCursor::SizeColumn);
     // The last column's boundary is a zone too.
     EXPECT_EQ(grid_->cursorAt(QPoint(boundary(5) + 2, titleY)), TDBGridEh::GridCursor::SizeColumn);
+}
+
+// The column-select strip is the lowest 7 pixels of a title: its top pixel
+// selects the column, the pixel above it presses the title; the same for the
+// first and the last data column.
+TEST_F(GridTitles, TheColumnSelectStripEndsAtItsTopPixel) {
+    loadTyped(3);
+    for (int column : {0, 5}) {
+        SCOPED_TRACE(column);
+        const QRect t = title(column);
+        const int x = t.left() + t.width() / 3;
+        const int stripTop = t.bottom() + 1 - 7;
+        click(QPoint(x, stripTop - 1));
+        EXPECT_TRUE(grid_->selection().empty());
+        EXPECT_NE(grid_->column(column).sortMarker, kNone);
+        click(QPoint(x, stripTop));
+        EXPECT_EQ(grid_->selection().columns().columns(), std::vector<int>{column});
+        key(Qt::Key_Escape);
+        grid_->setSortMarker(column, kNone);
+    }
 }
 
 TEST_F(GridTitles, DraggingABoundarySizesTheColumn) {
