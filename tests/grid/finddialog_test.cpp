@@ -319,6 +319,22 @@ TEST_F(FindDialog, ClosingGivesTheFocusBackWithoutAWindowManager) {
     }
 }
 
+// Opened from the cell editor and closed with the editor still open (no
+// match elsewhere closed it): the focus goes back to the editor.
+TEST_F(FindDialog, ClosingGivesTheFocusBackToAnEditorStillOpen) {
+    load(12);
+    goTo(2, 5);
+    focusGrid();
+    key(Qt::Key_F2);
+    ASSERT_TRUE(grid_->editorOpen());
+    QWidget* editor = grid_->editorWidget();
+    EXPECT_TRUE(withDialog(editor, [&](const Dialog& d) { d.key(Qt::Key_Escape); }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &window_);
+    EXPECT_TRUE(grid_->editorOpen());
+    EXPECT_TRUE(editor->hasFocus());
+}
+
 TEST_F(FindDialog, AnOpenListKeepsEnterAndEsc) {
     load(12);
     goTo(3, 1);
