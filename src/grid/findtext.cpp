@@ -6,19 +6,11 @@
 
 namespace grid {
 
-namespace {
-
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
-}  // namespace
-
 TextMatcher::TextMatcher(std::string_view text, FindMatching matching, bool caseInsensitive)
     : needle_(caseInsensitive ? text::upper(text) : std::string(text)),
       matching_(matching),
       fold_(caseInsensitive),
-      asciiNeedle_(isAscii(needle_)) {}
+      asciiNeedle_(text::isAscii(needle_)) {}
 
 void TextMatcher::fold(std::string_view part) {
     if (!asciiNeedle_) {

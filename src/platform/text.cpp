@@ -11,13 +11,6 @@
 namespace text {
 namespace {
 
-bool isAscii(std::string_view s) {
-    for (unsigned char c : s) {
-        if (c >= 0x80) return false;
-    }
-    return true;
-}
-
 // One conversion direction of glibc's iconv, opened once per thread (iconv
 // descriptors carry state and must not be shared between threads).
 class Converter {

@@ -21,6 +21,14 @@ std::string toUtf8(std::string_view cp936);
 // input is not valid UTF-8 or holds a character outside code page 936.
 bool fromUtf8(std::string_view utf8, std::string& out);
 
+// Whether every byte is below 0x80: such a text reads the same in code page
+// 936, UTF-8 and Latin-1, so conversions can pass it through as it is.
+inline bool isAscii(std::string_view s) {
+    unsigned char any = 0;
+    for (unsigned char c : s) any |= c;  // no branch in the loop: it vectorises
+    return any < 0x80;
+}
+
 // Whether every byte sequence is a valid code page 936 character.
 bool isValidCp936(std::string_view bytes);
 

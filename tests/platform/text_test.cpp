@@ -46,6 +46,22 @@ TEST(Text, InvalidBytesBecomeReplacementCharactersAndNothingElseIsLost) {
     }
 }
 
+TEST(Text, IsAsciiWhenNoByteHasTheHighBitSet) {
+    const std::string longAscii(1000, 'a');
+    for (const std::string& ascii : {std::string(), std::string("abc"), std::string("\x7F"),
+                                     std::string("\0", 1), longAscii}) {
+        EXPECT_TRUE(text::isAscii(ascii)) << ascii;
+    }
+    std::string highInTheMiddle = longAscii;
+    highInTheMiddle[517] = '\x80';
+    for (const std::string& other : {std::string("\x80"), std::string("abc\xFF"),
+                                     std::string("\xC3"
+                                                 "abc"),
+                                     cp("数"), highInTheMiddle}) {
+        EXPECT_FALSE(text::isAscii(other)) << other;
+    }
+}
+
 TEST(Text, CharLengthCountsLeadBytesFollowedByAnotherByte) {
     const std::string s = "a" + cp("中") + "\x81";
     EXPECT_EQ(text::charLength(s, 0), 1u);

@@ -9,12 +9,6 @@ namespace data::detail {
 
 namespace {
 
-bool isAscii(std::string_view s) {
-    unsigned char any = 0;
-    for (unsigned char c : s) any |= c;
-    return any < 0x80;
-}
-
 // Length of the code page 936 character at sql[i]: 2 only for a lead byte
 // followed by a valid trail byte, so that a quote after a stray lead byte is
 // still seen as a quote.
@@ -69,7 +63,7 @@ std::string blobLiteral(std::string_view bytes) {
 }  // namespace
 
 std::optional<std::string> exactUtf8(std::string_view cp936) {
-    if (isAscii(cp936)) return std::string(cp936);
+    if (text::isAscii(cp936)) return std::string(cp936);
     if (!text::isValidCp936(cp936)) return std::nullopt;
     std::string utf8 = text::toUtf8(cp936);
     std::string back;
@@ -78,7 +72,7 @@ std::optional<std::string> exactUtf8(std::string_view cp936) {
 }
 
 std::string fromSqliteText(std::string_view utf8) {
-    if (isAscii(utf8)) return std::string(utf8);
+    if (text::isAscii(utf8)) return std::string(utf8);
     std::string out;
     if (text::fromUtf8(utf8, out)) return out;
     return text::fromQString(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
@@ -225,7 +219,7 @@ void ColumnReader::readInto(sqlite3_stmt* stmt, int column, ResultSet& result) {
     }
     const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     const std::string_view utf8(chars ? chars : "", sqlite3_column_bytes(stmt, column));
-    result.appendText(isAscii(utf8) ? utf8 : convert(utf8));
+    result.appendText(text::isAscii(utf8) ? utf8 : convert(utf8));
 }
 
 }  // namespace data::detail
