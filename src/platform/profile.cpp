@@ -16,15 +16,9 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxValueBytes = 2047;  // a 2048-byte buffer with its zero
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isProfileBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isProfileBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -265,10 +259,10 @@ std::string readProfileString(const std::string& path, std::string_view section,
             const Location at = locate(lines, trim(section), trim(key));
             if (at.key) {
                 return std::string(
-                    capped(dropEnclosingQuotes(lines[*at.key].value), kMaxValueBytes));
+                    capped(dropEnclosingQuotes(lines[*at.key].value), kMaxProfileValueBytes));
             }
         }
-        return std::string(capped(defaultValue, kMaxValueBytes));
+        return std::string(capped(defaultValue, kMaxProfileValueBytes));
     } catch (...) {
         return std::string();  // out of memory; nothing sensible is left to return
     }

@@ -3,15 +3,25 @@
 // names compared without regard to case, blanks around names and values
 // trimmed, one pair of enclosing quotes dropped, only the first section of a
 // name and the first key of a name in it count. Texts are code page 936.
-// Values longer than 2047 bytes are cut there (one less when the cut would
-// split a double-byte character).
+// Values longer than kMaxProfileValueBytes are cut there (one less when the
+// cut would split a double-byte character).
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
+// The longest value read back whole: a value is cut to this many bytes.
+inline constexpr std::size_t kMaxProfileValueBytes = 2047;  // a 2048-byte buffer with its zero
+
+// Whether `c` is one of the blanks trimmed around section names, keys and
+// values: space, tab, carriage return, vertical tab and form feed.
+constexpr bool isProfileBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // The value of `key` in `section` of `path`, or `defaultValue` when the file,
-// section or key is missing. The result is cut to 2047 bytes. Never throws.
+// section or key is missing. The result is cut to kMaxProfileValueBytes. Never throws.
 std::string readProfileString(const std::string& path, std::string_view section,
                               std::string_view key, std::string_view defaultValue);
 
