@@ -187,7 +187,7 @@ void TFExportPdf::alignControls() {
 
 void TFExportPdf::FormCreate() {
     std::string composed;  // also applied to ADOConnection1, which is all that is needed
-    settings::SetADOConString(*ADOConnection1, "ServerCfg.ini", composed);
+    settings::SetADOConString(*ADOConnection1, settings::kServerSettingsFileName, composed);
     CheckBox1->setChecked(settings::ReadConfigBool("Config.ini", "option", "close", false));
 }
 

@@ -12,8 +12,6 @@
 namespace settings {
 namespace {
 
-constexpr char kSection[] = "Server";
-
 // Used when the settings file has no server: the embedded parts database.
 constexpr char kDefaultServer[] = "sqlite:PartsDb.sqlite";
 // Built-in defaults, kept scrambled like the values of the file.
@@ -23,16 +21,6 @@ constexpr char kDefaultDatabase[] = "\x41\x70\x63\x65\x62\x55\x73";          // 
 constexpr char kDefaultPort[] = "\x21";                                      // 0
 
 constexpr std::size_t kMaxStoredBytes = 9000;
-
-// A timeout as the file holds it, when it is a whole number of seconds from 1
-// to 999999 (leading zeros dropped); else empty: not set.
-std::string seconds(const std::string& stored) {
-    if (stored.empty() || stored.size() > 6 ||
-        stored.find_first_not_of("0123456789") != std::string::npos)
-        return {};
-    const int n = std::stoi(stored);
-    return n > 0 ? std::to_string(n) : std::string();
-}
 
 std::string decoded(const std::string& stored) {
     std::string plain;
@@ -62,29 +50,42 @@ void DecodeCfgValue(std::string_view stored, std::string& plain) {
     stored = stored.substr(0, kMaxStoredBytes);
     plain.clear();
     for (char c : stored) {
-        const char p = static_cast<char>(c ^ 0x11);
+        const char p = static_cast<char>(c ^ kCfgScrambleKey);
         if (p == '\0') break;  // the value ends at the first zero
         plain += p;
     }
 }
 
+void EncodeCfgValue(std::string_view plain, std::string& stored) {
+    stored.assign(plain);
+    for (char& c : stored) c = static_cast<char>(c ^ kCfgScrambleKey);
+}
+
+std::string timeoutSeconds(std::string_view stored) {
+    if (stored.empty() || stored.size() > 6 ||
+        stored.find_first_not_of("0123456789") != std::string_view::npos)
+        return {};
+    const int n = std::stoi(std::string(stored));
+    return n > 0 ? std::to_string(n) : std::string();
+}
+
 ServerSettings ReadServerSettings(const std::string& path) {
     const auto read = [&path](const char* key, const char* defaultValue) {
-        return platform::readProfileString(path, kSection, key, defaultValue);
+        return platform::readProfileString(path, kServerSection, key, defaultValue);
     };
     ServerSettings s;
-    s.server = read("IPAddress", kDefaultServer);
-    s.user = decoded(read("User", kDefaultUser));
-    s.password = decoded(read("Password", kDefaultPassword));
-    s.database = decoded(read("InitDb", kDefaultDatabase));
-    s.port = decoded(read("Port", kDefaultPort));
-    s.connectTimeout = seconds(read("ConnectTimeout", ""));
-    s.commandTimeout = seconds(read("CommandTimeout", ""));
+    s.server = read(serverkey::kServer, kDefaultServer);
+    s.user = decoded(read(serverkey::kUser, kDefaultUser));
+    s.password = decoded(read(serverkey::kPassword, kDefaultPassword));
+    s.database = decoded(read(serverkey::kDatabase, kDefaultDatabase));
+    s.port = decoded(read(serverkey::kPort, kDefaultPort));
+    s.connectTimeout = timeoutSeconds(read(serverkey::kConnectTimeout, ""));
+    s.commandTimeout = timeoutSeconds(read(serverkey::kCommandTimeout, ""));
     return s;
 }
 
 std::string ComposeConnectionString(const ServerSettings& s) {
-    const bool withPort = s.port != "0";
+    const bool withPort = s.port != kNoPort;
     std::string composed = withPort ? "NetWork Library=dbmssocn;" : "";
     composed += "Provider=SQLOLEDB.1;Password=" + data::quotedValue(s.password) +
                 ";Persist Security Info=True;User ID=" + data::quotedValue(s.user) +

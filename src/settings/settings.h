@@ -28,9 +28,40 @@ class WriteFailed : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Unscrambles a stored value (each byte xor 0x11); the result ends at the first
-// byte that comes out as zero. Inputs longer than 9000 bytes are cut to 9000.
+// The byte every byte of a scrambled value is xor-ed with.
+inline constexpr char kCfgScrambleKey = 0x11;
+
+// Unscrambles a stored value (each byte xor kCfgScrambleKey); the result ends
+// at the first byte that comes out as zero. Inputs longer than 9000 bytes are
+// cut to 9000.
 void DecodeCfgValue(std::string_view stored, std::string& plain);
+
+// Scrambles `plain` into `stored` (each byte xor kCfgScrambleKey), the
+// inverse of DecodeCfgValue for a value of at most 9000 bytes without a zero
+// byte. A byte equal to the key is stored as a zero byte, which no line of a
+// settings file can hold; checking the value is the caller's. Never throws.
+void EncodeCfgValue(std::string_view plain, std::string& stored);
+
+// The server settings file, beside the executable, and its section and keys.
+inline constexpr char kServerSettingsFileName[] = "ServerCfg.ini";
+inline constexpr char kServerSection[] = "Server";
+namespace serverkey {
+inline constexpr char kServer[] = "IPAddress";               // plain
+inline constexpr char kUser[] = "User";                      // scrambled
+inline constexpr char kPassword[] = "Password";              // scrambled
+inline constexpr char kDatabase[] = "InitDb";                // scrambled
+inline constexpr char kPort[] = "Port";                      // scrambled
+inline constexpr char kConnectTimeout[] = "ConnectTimeout";  // plain
+inline constexpr char kCommandTimeout[] = "CommandTimeout";  // plain
+}  // namespace serverkey
+
+// The port that stands for none: the server name (an instance or a data
+// source) decides.
+inline constexpr char kNoPort[] = "0";
+
+// A timeout as the file holds it when it is a whole number of seconds from 1
+// to 999999, with leading zeros dropped; else empty: not set. Never throws.
+std::string timeoutSeconds(std::string_view stored);
 
 // The server settings, unscrambled (code page 936).
 struct ServerSettings {
@@ -38,7 +69,7 @@ struct ServerSettings {
     std::string user;      // User
     std::string password;  // Password
     std::string database;  // InitDb
-    std::string port;      // Port; "0" for none
+    std::string port;      // Port; kNoPort for none
     // Whole seconds, stored plain; empty when not set (the engine's default).
     std::string connectTimeout;  // ConnectTimeout: how long a login may take
     std::string commandTimeout;  // CommandTimeout: how long one statement may take

@@ -35,6 +35,42 @@ TEST(DecodeCfgValue, UnscramblesEachByteAndStopsAtAZero) {
     EXPECT_EQ(decode(std::string(9500, 'p')), std::string(9000, 'a'));
 }
 
+TEST(EncodeCfgValue, ScramblesEachByteSoThatDecodingGivesTheValueBack) {
+    const std::vector<std::string> values = {
+        "",
+        "sa",
+        cp("数据库"),
+        " a;b'c\"d ",
+        std::string(9000, 'x'),
+        std::string("\x10\x12\xFF\x80", 4),  // the key's neighbours and high bytes
+    };
+    for (const std::string& plain : values) {
+        std::string stored = "left over";
+        settings::EncodeCfgValue(plain, stored);
+        EXPECT_EQ(stored, scrambled(plain)) << plain;
+        EXPECT_EQ(decode(stored), plain) << plain;
+    }
+    // The key itself is stored as a zero byte (which no line of a file can
+    // hold); a plain zero ends the value where it stands.
+    std::string stored;
+    settings::EncodeCfgValue(std::string("ab") + settings::kCfgScrambleKey + "cd", stored);
+    EXPECT_EQ(stored, scrambled("ab") + std::string(1, '\0') + scrambled("cd"));
+    settings::EncodeCfgValue(std::string("ab\0cd", 5), stored);
+    EXPECT_EQ(decode(stored), "ab");
+}
+
+TEST(TimeoutSeconds, WholeSecondsFromOneTo999999) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1", "1"}, {"30", "30"}, {"999999", "999999"}, {"007", "7"},    {"000001", "1"},
+        {"", ""},   {"0", ""},    {"000000", ""},       {"1000000", ""}, {"0000001", ""},
+        {"-1", ""}, {"+1", ""},   {" 5", ""},           {"5 ", ""},      {"1.5", ""},
+        {"5s", ""},
+    };
+    for (const auto& [stored, seconds] : cases) {
+        EXPECT_EQ(settings::timeoutSeconds(stored), seconds) << '"' << stored << '"';
+    }
+}
+
 // Records what is shown instead of writing it out.
 class BoxRecorder : public platform::MessageBoxService {
   public:

@@ -14,8 +14,6 @@
 namespace settingstool {
 namespace {
 
-constexpr char kSection[] = "Server";
-
 struct Entry {
     const char* key;
     const std::optional<std::string>* value;
@@ -30,19 +28,20 @@ std::string shown(const std::string& cp936) {
 }  // namespace
 
 void writeServerSettings(const std::string& path, const SettingsUpdate& update) {
-    const Entry entries[] = {{"IPAddress", &update.server, false},
-                             {"User", &update.user, true},
-                             {"Password", &update.password, true},
-                             {"InitDb", &update.database, true},
-                             {"Port", &update.port, true},
-                             {"ConnectTimeout", &update.connectTimeout, false},
-                             {"CommandTimeout", &update.commandTimeout, false}};
+    namespace keys = settings::serverkey;
+    const Entry entries[] = {{keys::kServer, &update.server, false},
+                             {keys::kUser, &update.user, true},
+                             {keys::kPassword, &update.password, true},
+                             {keys::kDatabase, &update.database, true},
+                             {keys::kPort, &update.port, true},
+                             {keys::kConnectTimeout, &update.connectTimeout, false},
+                             {keys::kCommandTimeout, &update.commandTimeout, false}};
     std::vector<std::pair<const char*, std::string>> lines;
     for (const Entry& e : entries) {
         if (*e.value) lines.emplace_back(e.key, storedForm(**e.value, e.scrambled, e.key));
     }
     for (const auto& [key, stored] : lines) {
-        if (!platform::writeProfileString(path, kSection, key, stored)) {
+        if (!platform::writeProfileString(path, settings::kServerSection, key, stored)) {
             throw settings::WriteFailed("Unable to write to " + path);
         }
     }
@@ -75,7 +74,7 @@ void showServerSettings(const std::string& path, std::ostream& out) {
     line("User", shown(s.user)) << "\n";
     line("Password", shown(masked.password)) << "\n";
     line("Database (InitDb)", shown(s.database)) << "\n";
-    line("Port", shown(s.port)) << (s.port == "0" ? " (none)" : "") << "\n";
+    line("Port", shown(s.port)) << (s.port == settings::kNoPort ? " (none)" : "") << "\n";
     const auto timeout = [&line](const char* label, const std::string& value, int fallback) {
         line(label,
              value.empty() ? std::to_string(fallback) + " s (not set: the default)" : value + " s")

@@ -10,9 +10,6 @@
 
 namespace settingstool {
 
-// The name the program reads its server settings from, beside itself.
-inline constexpr char kSettingsFileName[] = "ServerCfg.ini";
-
 // What to write; a value left out keeps what the file holds.
 struct SettingsUpdate {
     std::optional<std::string> server;

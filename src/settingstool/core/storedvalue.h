@@ -22,11 +22,12 @@ std::string argumentToCp936(std::string_view utf8, std::string_view option);
 
 // The text to write as the value of `key` so that the settings reader (which
 // trims blanks and drops one pair of enclosing quotes) reads back `plain`:
-// each byte xor 0x11 when `scramble`, in double quotes when the stored bytes
-// begin or end with a blank or hold a quote. Throws BadArgument naming `key`
-// for a value no line can hold: a zero byte (the reader's value would end
-// there), a stored carriage return or line feed (plain 0x1C or 0x1B when
-// scrambled), or more than 2047 bytes (the reader cuts there).
+// settings::EncodeCfgValue when `scramble`, in double quotes when the stored
+// bytes begin or end with a blank (platform::isProfileBlank) or hold a quote.
+// Throws BadArgument naming `key` for a value no line can hold: a zero byte
+// (the reader's value would end there; when scrambled, also the scramble key),
+// a stored carriage return or line feed (plain 0x1C or 0x1B when scrambled),
+// or more than platform::kMaxProfileValueBytes (the reader cuts there).
 std::string storedForm(std::string_view plain, bool scramble, std::string_view key);
 
 }  // namespace settingstool

@@ -31,8 +31,7 @@ struct Options {
 // A timeout as written: empty (back to the program's default) or whole
 // seconds from 1 to 999999, without leading zeros.
 bool isTimeout(const std::string& s) {
-    return s.empty() || (s.size() <= 6 && s.find_first_not_of("0123456789") == std::string::npos &&
-                         s.front() != '0');
+    return s.empty() || settings::timeoutSeconds(s) == s;
 }
 
 // "0" (no port) or a TCP port number, written plainly.
@@ -199,7 +198,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             // The program of that folder reads its files from there.
             platform::setExecutableDirForTesting(*options.dir);
         }
-        const std::string path = platform::executableDir() + kSettingsFileName;
+        const std::string path = platform::executableDir() + settings::kServerSettingsFileName;
         if (options.command == "write") writeServerSettings(path, options.update);
         showServerSettings(path, out);
         if (options.command != "test") return kDone;
