@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/data/engine.h"
+#include "support/forwarding_engine.h"
 
 namespace testing_support {
 
@@ -33,31 +34,23 @@ struct EngineWatch {
     }
 };
 
-class WatchedEngine : public data::Engine {
+class WatchedEngine : public ForwardingEngine {
   public:
     WatchedEngine(std::unique_ptr<data::Engine> inner, EngineWatch& watch)
-        : inner_(std::move(inner)), watch_(watch) {}
-    void open() override { inner_->open(); }
-    void close() noexcept override { inner_->close(); }
-    bool isOpen() const override { return inner_->isOpen(); }
-    bool alive() override { return inner_->alive(); }
+        : ForwardingEngine(std::move(inner)), watch_(watch) {}
     data::ResultSet query(std::string_view sql) override {
         record({CallKind::Query, std::string(sql), {}});
-        return inner_->query(sql);
+        return ForwardingEngine::query(sql);
     }
     std::int64_t execute(std::string_view sql) override {
         record({CallKind::Execute, std::string(sql), {}});
-        return inner_->execute(sql);
+        return ForwardingEngine::execute(sql);
     }
-    std::string dbmsName() const override { return inner_->dbmsName(); }
-    void beginTransaction() override { inner_->beginTransaction(); }
-    void commit() override { inner_->commit(); }
-    void rollback() noexcept override { inner_->rollback(); }
     void callProcedure(std::string_view name, std::vector<data::Parameter>& params) override {
         EngineCall call{CallKind::Procedure, std::string(name), {}};
         for (const auto& p : params) call.parameters.push_back(p.text.value_or(""));
         record(std::move(call));
-        inner_->callProcedure(name, params);
+        ForwardingEngine::callProcedure(name, params);
     }
 
   private:
@@ -66,7 +59,6 @@ class WatchedEngine : public data::Engine {
         if (watch_.before) watch_.before(watch_.calls.back());
     }
 
-    std::unique_ptr<data::Engine> inner_;
     EngineWatch& watch_;
 };
 

@@ -6,8 +6,9 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/engine.h"
+#include "support/null_engine.h"
 
-namespace data::testing {
+namespace testing_support {
 
 struct FakeLog {
     int opens = 0;
@@ -15,20 +16,17 @@ struct FakeLog {
     int executes = 0;
     std::string lastConnectionString;  // Data Source seen by the factory
     std::string lastProcedure;
-    std::vector<Parameter> lastParams;
+    std::vector<data::Parameter> lastParams;
 };
 
-class FakeEngine : public Engine {
+class FakeEngine : public NullEngine {
   public:
-    FakeEngine(ResultSet rows, FakeLog& log) : rows_(std::move(rows)), log_(log) {}
+    FakeEngine(data::ResultSet rows, FakeLog& log) : rows_(std::move(rows)), log_(log) {}
     void open() override {
         ++log_.opens;
-        open_ = true;
+        NullEngine::open();
     }
-    void close() noexcept override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    bool alive() override { return open_; }
-    ResultSet query(std::string_view) override {
+    data::ResultSet query(std::string_view) override {
         ++log_.queries;
         return rows_;
     }
@@ -37,33 +35,29 @@ class FakeEngine : public Engine {
         return 3;
     }
     std::string dbmsName() const override { return "Fake"; }
-    void beginTransaction() override {}
-    void commit() override {}
-    void rollback() noexcept override {}
-    void callProcedure(std::string_view name, std::vector<Parameter>& params) override {
+    void callProcedure(std::string_view name, std::vector<data::Parameter>& params) override {
         log_.lastProcedure = std::string(name);
         log_.lastParams = params;
         for (auto& p : params) {
-            if (p.direction != ParamDirection::Input) p.text = "out";
+            if (p.direction != data::ParamDirection::Input) p.text = "out";
         }
     }
 
   private:
-    ResultSet rows_;
+    data::ResultSet rows_;
     FakeLog& log_;
-    bool open_ = false;
 };
 
-inline EngineFactory fakeFactory(ResultSet rows, FakeLog& log) {
-    return [rows, &log](const ConnectionString& cs) -> std::unique_ptr<Engine> {
+inline data::EngineFactory fakeFactory(data::ResultSet rows, FakeLog& log) {
+    return [rows, &log](const data::ConnectionString& cs) -> std::unique_ptr<data::Engine> {
         log.lastConnectionString = cs.value("Data Source").value_or("");
         return std::make_unique<FakeEngine>(rows, log);
     };
 }
 
 // Rows of one field "Name" with the values given ("" stands for itself).
-inline ResultSet namesResult(const std::vector<std::string>& names) {
-    ResultSet rs({"Id", "Name"});
+inline data::ResultSet namesResult(const std::vector<std::string>& names) {
+    data::ResultSet rs({"Id", "Name"});
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string id = std::to_string(i + 1);
         rs.appendRow({std::string_view(id), std::string_view(names[i])});
@@ -71,4 +65,4 @@ inline ResultSet namesResult(const std::vector<std::string>& names) {
     return rs;
 }
 
-}  // namespace data::testing
+}  // namespace testing_support

@@ -7,8 +7,8 @@
 namespace data {
 namespace {
 
-using testing::fakeFactory;
-using testing::FakeLog;
+using testing_support::fakeFactory;
+using testing_support::FakeLog;
 
 struct Result {
     explicit Result(int rows) : connection(fakeFactory(numbered(rows), log)), query(connection) {

@@ -10,9 +10,9 @@
 namespace data {
 namespace {
 
-using testing::fakeFactory;
-using testing::FakeLog;
-using testing::namesResult;
+using testing_support::fakeFactory;
+using testing_support::FakeLog;
+using testing_support::namesResult;
 
 struct Recorder : DataSetListener {
     std::vector<DataSetEvent> events;

@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "settingstool/core/tool.h"
 #include "support/exe_dir.h"
+#include "support/null_engine.h"
 
 namespace {
 
@@ -106,13 +107,9 @@ struct ServerScript {
     std::vector<std::string> sent;
 };
 
-class ServerEngine : public data::Engine {
+class ServerEngine : public testing_support::NullEngine {
   public:
     explicit ServerEngine(std::shared_ptr<ServerScript> s) : s_(std::move(s)) {}
-    void open() override { open_ = true; }
-    void close() noexcept override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    bool alive() override { return open_; }
     data::ResultSet query(std::string_view sql) override {
         s_->sent.emplace_back(sql);
         if (!s_->failOn.empty() && contains(std::string(sql), s_->failOn))
@@ -123,16 +120,10 @@ class ServerEngine : public data::Engine {
         }
         return rows;
     }
-    std::int64_t execute(std::string_view) override { return 0; }
-    void callProcedure(std::string_view, std::vector<data::Parameter>&) override {}
     std::string dbmsName() const override { return s_->dbms; }
-    void beginTransaction() override {}
-    void commit() override {}
-    void rollback() noexcept override {}
 
   private:
     std::shared_ptr<ServerScript> s_;
-    bool open_ = false;
 };
 
 Check checkOn(const std::shared_ptr<ServerScript>& script) {
