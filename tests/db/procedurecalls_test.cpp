@@ -8,9 +8,9 @@
 #include "db/conversionerror.h"
 #include "db/statementrunner.h"
 #include "db/translatedberror.h"
-#include "fakeengine.h"
 #include "platform/data/query.h"
 #include "platform/text.h"
+#include "scriptedengine.h"
 #include "shownmessages.h"
 #include "tempdatabase.h"
 
@@ -41,10 +41,10 @@ void expectDeclared(const std::vector<data::Parameter>& params,
 
 class ProcedureCalls : public testing::Test {
   protected:
-    std::shared_ptr<dbtest::Script> script = std::make_shared<dbtest::Script>();
-    data::Connection connection{dbtest::fakeFactory(script)};
-    dbtest::CountingCursor cursor;
-    dbtest::ShownMessages shown{cursor};
+    std::shared_ptr<testing_support::Script> script = std::make_shared<testing_support::Script>();
+    data::Connection connection{testing_support::scriptedFactory(script)};
+    testing_support::CountingCursor cursor;
+    testing_support::ShownMessages shown{cursor};
 };
 
 }  // namespace
@@ -134,7 +134,7 @@ TEST_F(ProcedureCalls, DelPdfFilesGoesAheadAfterAReportedProbeFailure) {
     const std::string other = text::cp("对象名 'dual' 无效。");
     struct Case {
         const char* name;
-        dbtest::Outcomes probe;
+        testing_support::Outcomes probe;
         std::vector<std::string> shownErrors;
         int sent;
     };
@@ -179,7 +179,7 @@ TEST_F(ProcedureCalls, DelPdfFilesFailuresReachTheCaller) {
 
     // The procedure fails: the layer's error, untranslated and not shown.
     script->procedure = {};
-    script->statements = {dbtest::Outcomes::value_type(),
+    script->statements = {testing_support::Outcomes::value_type(),
                           text::cp("对象名 'SP_DelPdfFiles' 无效。")};
     EXPECT_THROW(db::DelPdfFiles(connection, "a.dxf", message), data::DbError);
 
@@ -193,7 +193,7 @@ TEST_F(ProcedureCalls, DelPdfFilesFailuresReachTheCaller) {
 }
 
 // The same calls against the embedded database.
-using ProcedureCallsOnSqlite = dbtest::TempDatabase;
+using ProcedureCallsOnSqlite = testing_support::TempDatabase;
 
 TEST_F(ProcedureCallsOnSqlite, NumbersCountUpPerName) {
     EXPECT_EQ(db::GetMaxNo("ExportDxfs", connection, 3), "001");

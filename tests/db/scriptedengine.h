@@ -13,8 +13,9 @@
 #include "platform/data/dberror.h"
 #include "platform/data/engine.h"
 #include "platform/waitcursor.h"
+#include "support/null_engine.h"
 
-namespace dbtest {
+namespace testing_support {
 
 // nullopt succeeds; a text fails with a data::DbError carrying it ("" is a
 // failure without text). Outcomes are used up in order; then all succeed.
@@ -36,22 +37,19 @@ struct Script {
     std::vector<std::string> sent;  // statements and procedure names, in order
 };
 
-class FakeEngine : public data::Engine {
+class ScriptedEngine : public NullEngine {
   public:
-    explicit FakeEngine(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+    explicit ScriptedEngine(std::shared_ptr<Script> script) : script_(std::move(script)) {}
 
     void open() override {
         failIfScripted(script_->opens);
         ++script_->openCount;
-        open_ = true;
+        NullEngine::open();
     }
     void close() noexcept override {
-        if (open_) ++script_->closeCount;
-        open_ = false;
+        if (isOpen()) ++script_->closeCount;
+        NullEngine::close();
     }
-    bool isOpen() const override { return open_; }
-    bool alive() override { return open_; }
-
     data::ResultSet query(std::string_view sql) override {
         send(sql);
         data::ResultSet result({"n"});
@@ -63,9 +61,6 @@ class FakeEngine : public data::Engine {
         return script_->affected;
     }
     std::string dbmsName() const override { return "Fake"; }
-    void beginTransaction() override {}
-    void commit() override {}
-    void rollback() noexcept override {}
     void callProcedure(std::string_view name, std::vector<data::Parameter>& params) override {
         send(name);
         if (script_->procedure) script_->procedure(name, params);
@@ -85,12 +80,11 @@ class FakeEngine : public data::Engine {
     }
 
     std::shared_ptr<Script> script_;
-    bool open_ = false;
 };
 
-inline data::EngineFactory fakeFactory(std::shared_ptr<Script> script) {
+inline data::EngineFactory scriptedFactory(std::shared_ptr<Script> script) {
     return [script](const data::ConnectionString&) -> std::unique_ptr<data::Engine> {
-        return std::make_unique<FakeEngine>(script);
+        return std::make_unique<ScriptedEngine>(script);
     };
 }
 
@@ -112,4 +106,4 @@ class CountingCursor : public platform::CursorHooks {
     bool waiting = false;
 };
 
-}  // namespace dbtest
+}  // namespace testing_support

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "errors/errorgatewaytesting.h"
-#include "fakeengine.h"
+#include "scriptedengine.h"
 
-namespace dbtest {
+namespace testing_support {
 
 class ShownMessages {
   public:
@@ -26,4 +26,4 @@ class ShownMessages {
     int shownUnderWaitCursor = 0;
 };
 
-}  // namespace dbtest
+}  // namespace testing_support

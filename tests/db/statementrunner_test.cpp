@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <new>
 #include <optional>
@@ -11,17 +10,18 @@
 #include <vector>
 
 #include "db/translatedberror.h"
-#include "fakeengine.h"
 #include "platform/data/catalogue.h"
 #include "platform/data/query.h"
 #include "platform/data/sqlite/sqliteengine.h"
 #include "platform/text.h"
+#include "scriptedengine.h"
 #include "shownmessages.h"
+#include "support/temp_dir.h"
 #include "tempdatabase.h"
 
 namespace {
 
-using dbtest::Outcomes;
+using testing_support::Outcomes;
 
 enum class Routine { Open, Exec };
 
@@ -216,13 +216,13 @@ TEST(StatementRunner, OutcomesOfOneCall) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto script = std::make_shared<dbtest::Script>();
+        auto script = std::make_shared<testing_support::Script>();
         script->statements = toCp(c.statements);
         script->opens = toCp(c.opens);
-        data::Connection connection(dbtest::fakeFactory(script));
+        data::Connection connection(testing_support::scriptedFactory(script));
         data::Query query(connection);
-        dbtest::CountingCursor cursor;
-        dbtest::ShownMessages shown(cursor);
+        testing_support::CountingCursor cursor;
+        testing_support::ShownMessages shown(cursor);
 
         const std::string sql = text::cp(c.sql);
         auto call = [&] {
@@ -276,12 +276,12 @@ TEST(StatementRunner, OtherFailuresWithATextAreShownAndGiveMinusOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto script = std::make_shared<dbtest::Script>();
+        auto script = std::make_shared<testing_support::Script>();
         script->onStatement = [&c](std::string_view) { c.fail(); };
-        data::Connection connection(dbtest::fakeFactory(script));
+        data::Connection connection(testing_support::scriptedFactory(script));
         data::Query query(connection);
-        dbtest::CountingCursor cursor;
-        dbtest::ShownMessages shown(cursor);
+        testing_support::CountingCursor cursor;
+        testing_support::ShownMessages shown(cursor);
         auto call = [&] {
             return c.routine == Routine::Open ? db::OpenQuery(query, "select 1")
                                               : db::ExecQuery(query, "insert");
@@ -300,12 +300,12 @@ TEST(StatementRunner, OtherFailuresWithATextAreShownAndGiveMinusOne) {
 }
 
 TEST(StatementRunner, ReconnectClosesTheSharedConnectionAndReopensOnlyThisQuery) {
-    auto script = std::make_shared<dbtest::Script>();
-    data::Connection connection(dbtest::fakeFactory(script));
+    auto script = std::make_shared<testing_support::Script>();
+    data::Connection connection(testing_support::scriptedFactory(script));
     data::Query other(connection);
     data::Query query(connection);
-    dbtest::CountingCursor cursor;
-    dbtest::ShownMessages shown(cursor);
+    testing_support::CountingCursor cursor;
+    testing_support::ShownMessages shown(cursor);
 
     ASSERT_EQ(db::OpenQuery(other, "select 2"), 3);
     script->statements = {text::cp(kLost)};
@@ -318,7 +318,7 @@ TEST(StatementRunner, ReconnectClosesTheSharedConnectionAndReopensOnlyThisQuery)
 
 // The embedded engine reports its failures with the texts the runner and the
 // translation know.
-using StatementRunnerOnSqlite = dbtest::TempDatabase;
+using StatementRunnerOnSqlite = testing_support::TempDatabase;
 
 TEST_F(StatementRunnerOnSqlite, RunsStatementsAndTranslatesTheirErrors) {
     data::Query query(connection);
@@ -348,9 +348,8 @@ TEST_F(StatementRunnerOnSqlite, RunsStatementsAndTranslatesTheirErrors) {
 // attempt reconnects and times out again, each retry reports, then the first
 // error is reported.
 TEST(StatementRunnerOnSqliteLocked, TimeoutsAreRetriedThreeTimes) {
-    char pattern[] = "/tmp/exportdxf-db-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + "/PartsDb.sqlite";
+    const testing_support::TempDir dir;
+    const std::string path = dir.file("PartsDb.sqlite");
     {
         int engines = 0;
         data::Connection connection([&](const data::ConnectionString&) {
@@ -363,8 +362,8 @@ TEST(StatementRunnerOnSqliteLocked, TimeoutsAreRetriedThreeTimes) {
         locker.setSql("begin exclusive");
         locker.execute();
 
-        dbtest::CountingCursor cursor;
-        dbtest::ShownMessages shown(cursor);
+        testing_support::CountingCursor cursor;
+        testing_support::ShownMessages shown(cursor);
         data::Query query(connection);
         EXPECT_EQ(db::ExecQuery(query, "insert into TbPartPdfs (Type) values ('dxf')"), -1);
         std::string timeout;
@@ -378,5 +377,4 @@ TEST(StatementRunnerOnSqliteLocked, TimeoutsAreRetriedThreeTimes) {
         locker.execute();
         EXPECT_EQ(db::ExecQuery(query, "insert into TbPartPdfs (Type) values ('dxf')"), 1);
     }
-    std::filesystem::remove_all(pattern);
 }

@@ -2,38 +2,30 @@
 // A fixture with a connection to a fresh embedded database in a folder of its
 // own, removed afterwards, and the wait cursor and ShowErrMsg recorded.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <string>
-
-#include "fakeengine.h"
 #include "platform/data/connection.h"
+#include "scriptedengine.h"
 #include "shownmessages.h"
+#include "support/temp_dir.h"
 
-namespace dbtest {
+namespace testing_support {
 
 class TempDatabase : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/exportdxf-db-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         // The port the settings append is ignored by the embedded engine.
-        connection.setConnectionString("Provider=SQLOLEDB.1;Data Source=sqlite:" + dir_ +
-                                       "/PartsDb.sqlite,0");
+        connection.setConnectionString(
+            "Provider=SQLOLEDB.1;Data Source=sqlite:" + dir_.file("PartsDb.sqlite") + ",0");
     }
-    void TearDown() override {
-        connection.close();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { connection.close(); }
 
+  private:
+    TempDir dir_;  // made first and removed last, after the connection
+
+  protected:
     data::Connection connection;
     CountingCursor cursor;
     ShownMessages shown{cursor};
-
-  private:
-    std::string dir_;
 };
 
-}  // namespace dbtest
+}  // namespace testing_support
