@@ -104,9 +104,9 @@ bool sameMatcherLoop(const data::ResultSet& rs, const std::string& needle) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const data::ResultSet source = makeRows();
-    data::Connection connection([&source](const data::ConnectionString&) {
-        return std::unique_ptr<data::Engine>(new bench::MemoryEngine(source));
+    const auto source = std::make_shared<const data::ResultSet>(makeRows());
+    data::Connection connection([source](const data::ConnectionString&) {
+        return std::unique_ptr<data::Engine>(new testing_support::MemoryEngine(source));
     });
     connection.setConnectionString("Data Source=memory");
     data::Query query(connection);
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     auto reference = [&](bool (*loop)(const data::ResultSet&, const std::string&),
                          const std::string& what) {
         const auto start = Clock::now();
-        wrong |= loop(source, what) != (what == lastRow);
+        wrong |= loop(*source, what) != (what == lastRow);
         return ms(start);
     };
 

@@ -240,13 +240,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Answer answer;
     platform::setMessageBoxService(&answer);
-    const data::ResultSet source = makeRows();
+    const auto source = std::make_shared<const data::ResultSet>(makeRows());
     const QFont font = grid::TDBGridEh::defaultGridFont();
     const QSize size(900, 600);
 
     Side ours, theirs;
-    data::Connection connection([&source](const data::ConnectionString&) {
-        return std::unique_ptr<data::Engine>(new bench::MemoryEngine(source));
+    data::Connection connection([source](const data::ConnectionString&) {
+        return std::unique_ptr<data::Engine>(new testing_support::MemoryEngine(source));
     });
     connection.setConnectionString("Data Source=memory");
     std::unique_ptr<data::Query> query;
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
     });
     const auto projectConverter = [](std::string_view s) { return text::toQString(s); };
     const double loadTheirs = theirs.track([&] {
-        model->load(source, projectConverter);
+        model->load(*source, projectConverter);
         view->setModel(model.get());
         for (int c = 0; c < kColumns; ++c) view->setColumnWidth(c, kWidths[c]);
     });
@@ -354,7 +354,7 @@ int main(int argc, char** argv) {
         againView->show();
         QApplication::processEvents();
         const auto start = Clock::now();
-        again->load(source, convert);
+        again->load(*source, convert);
         againView->setModel(again.get());
         for (int c = 0; c < kColumns; ++c) againView->setColumnWidth(c, kWidths[c]);
         return ms(start);

@@ -127,9 +127,9 @@ void report(const char* what, double grid, double table) {
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    auto rows = std::make_shared<data::ResultSet>(partsRows());
+    auto rows = std::make_shared<const data::ResultSet>(partsRows());
     data::Connection connection([rows](const data::ConnectionString&) {
-        return std::make_unique<bench::MemoryEngine>(*rows);
+        return std::make_unique<testing_support::MemoryEngine>(rows);
     });
     connection.setConnectionString("Data Source=memory");
     data::Query query(connection);

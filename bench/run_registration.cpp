@@ -25,6 +25,7 @@
 #include "platform/data/sqlite/detail/sqlitefunctions.h"
 #include "platform/data/sqlite/sqliteengine.h"
 #include "platform/files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -171,10 +172,9 @@ int main(int argc, char** argv) {
         std::vector<double> program, reference;
         for (int round = 0; round < rounds; ++round) {
             // TMPDIR=/dev/shm takes the disk's flushes out of both figures.
-            std::string pattern = (fs::temp_directory_path() / "bench-run-XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) fail("mkdtemp", pattern.c_str());
-            const fs::path folder = pattern;
-            platform::setExecutableDirForTesting(folder.string() + "/");
+            const testing_support::TempDir scratch;  // removed at the end of the round
+            const fs::path folder = scratch.path();
+            platform::setExecutableDirForTesting(scratch.path());
             std::ofstream(folder / "DxfFiles.TXT", std::ios::binary) << listFile(lines);
             // Alternate the order so neither side always runs on a warm cache.
             if (round % 2) {
@@ -184,7 +184,6 @@ int main(int argc, char** argv) {
                 program.push_back(timeProgram(folder, lines));
                 reference.push_back(timeReference(folder, lines));
             }
-            fs::remove_all(folder);
         }
         const double p = median(program), r = median(reference);
         std::printf(

@@ -22,6 +22,7 @@
 #include "platform/data/query.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -140,10 +141,9 @@ int main(int argc, char** argv) {
     errors::setErrorEntryForTesting([](const char*, const char* message, std::int32_t,
                                        std::int32_t) { fail("error shown", message); });
 
-    std::string pattern = (fs::temp_directory_path() / "bench-server-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) fail("mkdtemp", pattern.c_str());
-    const fs::path folder = pattern;
-    platform::setExecutableDirForTesting(folder.string() + "/");
+    const testing_support::TempDir scratch;  // removed with what the runs leave in it
+    const fs::path folder = scratch.path();
+    platform::setExecutableDirForTesting(scratch.path());
     const std::vector<Line> lines = makeLines(count);
     {
         std::ofstream list(folder / "DxfFiles.TXT", std::ios::binary);
@@ -178,7 +178,6 @@ int main(int argc, char** argv) {
         embedded.push_back(
             timeProgram("Provider=SQLOLEDB.1;Data Source=sqlite:PartsDb.sqlite", count));
     }
-    fs::remove_all(folder);
     const double p = median(program), r = median(reference), e = median(embedded);
     std::printf(
         "registration run, %d lines on PostgreSQL (median of 3): program through psqlODBC %.3f s "

@@ -17,7 +17,8 @@
 #include "grid/executefinddialog.h"
 #include "gridfixture.h"
 
-namespace gridtest {
+using namespace testing_support;
+
 namespace {
 
 using grid::TDBGridEhFindDlg;
@@ -485,4 +486,3 @@ TEST_F(FindDialog, CtrlFInTheEditorTakesItsSelectedText) {
 }
 
 }  // namespace
-}  // namespace gridtest

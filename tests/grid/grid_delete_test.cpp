@@ -2,7 +2,8 @@
 // never asked.
 #include "gridfixture.h"
 
-namespace gridtest {
+using namespace testing_support;
+
 namespace {
 
 constexpr auto kCtrl = Qt::ControlModifier;
@@ -112,4 +113,3 @@ TEST_F(GridDelete, SelectAllThenDeleteEmptiesTheGrid) {
 }
 
 }  // namespace
-}  // namespace gridtest

@@ -5,7 +5,8 @@
 
 #include "gridfixture.h"
 
-namespace gridtest {
+using namespace testing_support;
+
 namespace {
 
 using grid::FindDirection;
@@ -232,4 +233,3 @@ TEST_F(GridFind, TheBlankRecordGoesAndIsNotComeBackTo) {
 }
 
 }  // namespace
-}  // namespace gridtest

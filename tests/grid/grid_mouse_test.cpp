@@ -3,7 +3,8 @@
 
 #include "gridfixture.h"
 
-namespace gridtest {
+using namespace testing_support;
+
 namespace {
 
 using grid::TDBGridEh;
@@ -199,4 +200,3 @@ TEST_F(GridMouse, ClosedDataSetOnlyTakesTheFocus) {
 }
 
 }  // namespace
-}  // namespace gridtest

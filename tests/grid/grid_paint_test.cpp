@@ -5,7 +5,8 @@
 #include "grid/gridcolors.h"
 #include "gridfixture.h"
 
-namespace gridtest {
+using namespace testing_support;
+
 namespace {
 
 using grid::TDBGridEh;
@@ -248,4 +249,3 @@ TEST_F(GridPaint, ClosedEmptyAndBlankRows) {
 }
 
 }  // namespace
-}  // namespace gridtest

@@ -11,7 +11,8 @@
 #include "gridfixture.h"
 #include "platform/data/fieldtype.h"
 
-namespace gridtest {
+using namespace testing_support;
+
 namespace {
 
 using data::FieldType;
@@ -778,4 +779,3 @@ TEST_F(GridTitles, ATitleTooNarrowShowsNoMarker) {
 }
 
 }  // namespace
-}  // namespace gridtest

@@ -12,13 +12,13 @@
 
 #include "grid/dbgrideh.h"
 #include "platform/data/connection.h"
-#include "platform/data/engine.h"
 #include "platform/data/query.h"
 #include "platform/messagebox.h"
 #include "platform/text.h"
+#include "support/memory_engine.h"
 #include "support/recording_boxes.h"
 
-namespace gridtest {
+namespace testing_support {
 
 inline QApplication& application() {
     static int argc = 1;
@@ -28,30 +28,6 @@ inline QApplication& application() {
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
-
-// Serves whatever result the test put in `rows`; counts statements that would
-// change the database.
-class MemoryEngine : public data::Engine {
-  public:
-    MemoryEngine(std::shared_ptr<data::ResultSet> rows, int& executes)
-        : rows_(std::move(rows)), executes_(executes) {}
-    void open() override { open_ = true; }
-    void close() noexcept override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    bool alive() override { return open_; }
-    data::ResultSet query(std::string_view) override { return *rows_; }
-    std::int64_t execute(std::string_view) override { return ++executes_, 0; }
-    std::string dbmsName() const override { return "Memory"; }
-    void beginTransaction() override {}
-    void commit() override {}
-    void rollback() noexcept override {}
-    void callProcedure(std::string_view, std::vector<data::Parameter>&) override { ++executes_; }
-
-  private:
-    std::shared_ptr<data::ResultSet> rows_;
-    int& executes_;
-    bool open_ = false;
-};
 
 // Result rows: RowNum, ComponentNo, ComponentVer, Station, SuccessName,
 // FilePath, Success; every third row (3, 6, ...) failed.
@@ -78,7 +54,7 @@ class GridTest : public ::testing::Test {
     GridTest()
         : rows_((application(), std::make_shared<data::ResultSet>())),
           connection_([this](const data::ConnectionString&) -> std::unique_ptr<data::Engine> {
-              return std::make_unique<MemoryEngine>(rows_, executes_);
+              return std::make_unique<MemoryEngine>(rows_, &executes_);
           }),
           query_(connection_) {
         connection_.setConnectionString("Provider=SQLOLEDB.1;Data Source=memory");
@@ -155,13 +131,13 @@ class GridTest : public ::testing::Test {
     }
 
     std::shared_ptr<data::ResultSet> rows_;
-    int executes_ = 0;
+    int executes_ = 0;  // statements and procedure calls that reached the engine
     data::Connection connection_;
     data::Query query_;
     QWidget window_;
     QWidget* other_ = nullptr;
     std::unique_ptr<grid::TDBGridEh> grid_;
-    testing_support::RecordingMessageBoxService boxes_;
+    RecordingMessageBoxService boxes_;
     int hookCalls_ = 0;
     std::vector<int> hookRecNos_;
     std::vector<grid::TGridDrawState> hookStates_;
@@ -174,4 +150,4 @@ class GridTest : public ::testing::Test {
     }
 };
 
-}  // namespace gridtest
+}  // namespace testing_support

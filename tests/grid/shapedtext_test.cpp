@@ -7,7 +7,8 @@
 
 #include "gridfixture.h"
 
-namespace gridtest {
+using namespace testing_support;
+
 namespace {
 
 QImage drawn(const std::function<void(QPainter&)>& draw) {
@@ -59,4 +60,3 @@ TEST(ShapedTextCache, DrawsAndMeasuresAsThePainterDoes) {
 }
 
 }  // namespace
-}  // namespace gridtest
