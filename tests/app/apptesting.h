@@ -10,7 +10,7 @@
 #include "support/exe_dir.h"
 #include "support/recording_boxes.h"
 
-namespace apptesting {
+namespace testing_support {
 
 inline ui::Application& application() {
     static int argc = 1;
@@ -19,10 +19,6 @@ inline ui::Application& application() {
     static ui::Application* app = new ui::Application(argc, argv);
     return *app;
 }
-
-using testing_support::RecordingMessageBoxService;
-// A fresh folder that the program takes for the folder of its executable.
-using ExecutableDir = testing_support::ExeDir;
 
 // What a run of the message loop ended with when nothing ended it in time.
 constexpr int kLoopStillRunning = -99;
@@ -37,4 +33,4 @@ inline int runMessageLoop(int ms) {
     return QCoreApplication::exec();
 }
 
-}  // namespace apptesting
+}  // namespace testing_support

@@ -48,7 +48,7 @@ class PaintCounter : public QObject {
 // about the run's start: the run itself is tested with the app core.
 class MainWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override { apptesting::application(); }
+    void SetUp() override { testing_support::application(); }
 
     void showAndWait(TFExportPdf& window) {
         window.show();
@@ -59,8 +59,8 @@ class MainWindowTest : public ::testing::Test {
     }
     bool storedOption() { return settings::ReadConfigBool("Config.ini", "option", "close", false); }
 
-    apptesting::ExecutableDir exeDir;
-    apptesting::RecordingMessageBoxService boxes;
+    testing_support::ExeDir exeDir;
+    testing_support::RecordingMessageBoxService boxes;
 };
 
 TEST_F(MainWindowTest, CaptionsHiddenMembersAndTheTimer) {
@@ -296,7 +296,7 @@ TEST_F(MainWindowTest, ButtonAndCloseBoxStoreTheOptionAndEndTheLoopWithCode0) {
         EXPECT_EQ(storedOption(), c.ticked);
         EXPECT_NE(exeDir.read("Config/Config.ini").find(c.ticked ? "close=1" : "close=0"),
                   std::string::npos);
-        EXPECT_EQ(apptesting::runMessageLoop(2000), 0);
+        EXPECT_EQ(testing_support::runMessageLoop(2000), 0);
     }
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, EveryCloseRequestStoresTheOptionAgain) {
     EXPECT_EQ(
         platform::readProfileString(exeDir.file("Config/Config.ini"), "option", "close", "missing"),
         "0");
-    EXPECT_EQ(apptesting::runMessageLoop(2000), 0);
+    EXPECT_EQ(testing_support::runMessageLoop(2000), 0);
 }
 
 TEST_F(MainWindowTest, WhileTheOptionCannotBeStoredTheWindowCannotClose) {
@@ -329,13 +329,13 @@ TEST_F(MainWindowTest, WhileTheOptionCannotBeStoredTheWindowCannotClose) {
         EXPECT_EQ(box.title, "app_tests");
         EXPECT_EQ(box.icon, platform::MessageIcon::Error);
     }
-    EXPECT_EQ(apptesting::runMessageLoop(300), apptesting::kLoopStillRunning);
+    EXPECT_EQ(testing_support::runMessageLoop(300), testing_support::kLoopStillRunning);
     EXPECT_TRUE(w.isVisible());
 
     // Once the folder can be made, the next request closes.
     std::filesystem::remove(exeDir.path() + "Config");
     w.close();
-    EXPECT_EQ(apptesting::runMessageLoop(2000), 0);
+    EXPECT_EQ(testing_support::runMessageLoop(2000), 0);
     EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 
@@ -346,7 +346,7 @@ TEST_F(MainWindowTest, SaveButtonOnlySetsTheModalResult) {
     ASSERT_EQ(w.modalResult(), TFExportPdf::ModalResult::None);
     QTest::mouseClick(saveButton(w), Qt::LeftButton);
     EXPECT_EQ(w.modalResult(), TFExportPdf::ModalResult::Ok);
-    EXPECT_EQ(apptesting::runMessageLoop(200), apptesting::kLoopStillRunning);
+    EXPECT_EQ(testing_support::runMessageLoop(200), testing_support::kLoopStillRunning);
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(std::filesystem::exists(exeDir.path() + "Config"));
     EXPECT_TRUE(boxes.boxes.empty());

@@ -56,8 +56,8 @@ class ThrowingObject : public QObject {
 
 class ApplicationTest : public ::testing::Test {
   protected:
-    void SetUp() override { uitesting::application(); }
-    uitesting::RecordingMessageBoxService boxes;
+    void SetUp() override { testing_support::application(); }
+    testing_support::RecordingMessageBoxService boxes;
 };
 
 TEST_F(ApplicationTest, ShowsAnEscapingErrorWithTheApplicationsTitleAndGoesOn) {

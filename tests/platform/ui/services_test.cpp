@@ -21,7 +21,7 @@ using platform::MessageResult;
 
 class ServicesTest : public ::testing::Test {
   protected:
-    void SetUp() override { uitesting::application(); }
+    void SetUp() override { testing_support::application(); }
 };
 
 TEST_F(ServicesTest, OffscreenBoxesGoToStandardErrorAndAnswerTheDefaultButton) {
@@ -50,7 +50,7 @@ TEST_F(ServicesTest, OffscreenBoxesGoToStandardErrorAndAnswerTheDefaultButton) {
 }
 
 TEST_F(ServicesTest, InstallsForItsLifetimeAndRestoresWhatWasThere) {
-    uitesting::RecordingMessageBoxService recording;
+    testing_support::RecordingMessageBoxService recording;
     platform::MessageBoxRequest box;
     box.text = "x";
     {

@@ -4,7 +4,7 @@
 #include "platform/ui/application.h"
 #include "support/recording_boxes.h"
 
-namespace uitesting {
+namespace testing_support {
 
 // The process's application object, made on first use with Qt's option
 // "-platform offscreen" and the arguments "auto" and "图号" (UTF-8, as a shell
@@ -21,6 +21,4 @@ inline ui::Application& application() {
     return *app;
 }
 
-using testing_support::RecordingMessageBoxService;
-
-}  // namespace uitesting
+}  // namespace testing_support
