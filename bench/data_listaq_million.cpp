@@ -8,18 +8,17 @@
 // layer costs), and the view itself for one import of a million rows (where
 // SQLite's window function and sort add their own time to both sides).
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
 #include "platform/data/sqlite/sqliteengine.h"
 #include "platform/text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -139,14 +138,11 @@ void measure(const std::string& path, const char* title, const char* select) {
 }  // namespace
 
 int main() {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("exportdxf-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "parts.sqlite").string();
+    const testing_support::TempDir dir;
+    const std::string path = dir.file("parts.sqlite");
     std::printf("filling %d rows...\n", kRows);
     fill(path);
     measure(path, "rows of the view's shape", kShapeSelect);
     measure(path, "the view, one import of a million rows", kViewSelect);
-    std::filesystem::remove_all(dir);
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace fuzzing {
 
 // Stops the run (libFuzzer keeps the input as a crash) when `holds` is false.
@@ -22,24 +24,13 @@ inline void require(bool holds, const char* what) {
 
 // A folder of the process's own, made on first use and kept for the whole
 // run; in memory (/dev/shm) where that exists, since the targets write files
-// on every input. Has a trailing '/'.
+// on every input. Has a trailing '/'. Removed when the run ends normally; a
+// crash leaves it for a look.
 inline const std::string& scratchDir() {
-    static const std::string dir = [] {
-        const std::string base = std::filesystem::is_directory("/dev/shm")
-                                     ? std::string("/dev/shm")
-                                     : std::filesystem::temp_directory_path().string();
-        std::string pattern = base + "/exportdxf-fuzz-XXXXXX";
-        require(::mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
-        std::string made = pattern + "/";
-        // Removed when the run ends normally; a crash leaves it for a look.
-        static const std::string forRemoval = made;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(forRemoval, ec);
-        });
-        return made;
-    }();
-    return dir;
+    static const testing_support::TempDir dir(std::filesystem::is_directory("/dev/shm")
+                                                  ? std::filesystem::path("/dev/shm")
+                                                  : std::filesystem::temp_directory_path());
+    return dir.path();
 }
 
 // Splits the input at `separator` into at most `count` parts; the last part

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "apptesting.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ class EndToEnd : public ::testing::Test {
         }
     }
 
-    fs::path folder() const { return dir.path().toStdString(); }
+    fs::path folder() const { return dir.path(); }
     void write(const fs::path& name, const std::string& bytes) {
         fs::create_directories((folder() / name).parent_path());
         std::ofstream(folder() / name, std::ios::binary) << bytes;
@@ -132,7 +132,7 @@ class EndToEnd : public ::testing::Test {
         return program.readAllStandardError().toStdString();  // UTF-8
     }
 
-    QTemporaryDir dir;
+    testing_support::TempDir dir;  // outlives the program, which ends first
     QProcess program;
 };
 
@@ -232,10 +232,10 @@ TEST_F(EndToEnd, TheErrorLibraryBesideTheExecutableComesFirst) {
     // system's search would otherwise take first.
     Dl_info info{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(&sqlite3_open_v2), &info), 0);
-    QTemporaryDir elsewhere;
-    fs::copy_file(info.dli_fname, fs::path(elsewhere.path().toStdString()) / "libErrorInfo.so");
+    const testing_support::TempDir elsewhere;
+    fs::copy_file(info.dli_fname, elsewhere.file("libErrorInfo.so"));
     tickAutoExit();
-    start({}, elsewhere.path());
+    start({}, QString::fromStdString(elsewhere.path()));
     std::string shown;
     EXPECT_TRUE(staysOpenAfter([&] {
         shown += standardError();

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with everything
-// in it when the test ends.
+// A fresh folder of its own name, under the system's temporary folder unless
+// told otherwise, removed with everything in it when the object goes.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,10 +13,11 @@ namespace testing_support {
 
 class TempDir {
   public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "exportdxf-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    // Makes the folder in `base`. Throws std::runtime_error when it cannot.
+    explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / "exportdxf-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed in " + base.string());
         path_ = pattern + "/";
     }
     ~TempDir() {
