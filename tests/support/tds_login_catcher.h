@@ -4,8 +4,6 @@
 // takes the LOGIN7 packet, keeps its user, password and database (UTF-16, as
 // the protocol carries them) and closes. For tests of what reaches the
 // server through the FreeTDS driver, without a SQL Server.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_listener.h"
+
 namespace testing_support {
 
 class TdsLoginCatcher {
@@ -26,27 +26,17 @@ class TdsLoginCatcher {
         std::u16string user, password, database;
     };
 
-    TdsLoginCatcher() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+    TdsLoginCatcher() : listener_(4) {
         thread_ = std::thread([this] { serve(); });
     }
     ~TdsLoginCatcher() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
-        ::close(listener_);
     }
     TdsLoginCatcher(const TdsLoginCatcher&) = delete;
     TdsLoginCatcher& operator=(const TdsLoginCatcher&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
 
     // What came, once the client is done (or 20 s have passed); stops
     // listening.
@@ -104,9 +94,9 @@ class TdsLoginCatcher {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         int client = -1;
         while (!stop_ && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{listener_, POLLIN, 0};
+            pollfd p{listener_.fd(), POLLIN, 0};
             if (::poll(&p, 1, 50) > 0) {
-                client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                client = ::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC);
                 break;
             }
         }
@@ -128,8 +118,7 @@ class TdsLoginCatcher {
         ::close(client);
     }
 
-    int listener_ = -1;
-    int port_ = 0;
+    LoopbackListener listener_;
     std::atomic<bool> stop_{false};
     Login login_;
     std::thread thread_;
