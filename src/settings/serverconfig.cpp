@@ -70,15 +70,18 @@ std::string timeoutSeconds(std::string_view stored) {
 }
 
 ServerSettings ReadServerSettings(const std::string& path) {
-    const auto read = [&path](const char* key, const char* defaultValue) {
-        return platform::readProfileString(path, kServerSection, key, defaultValue);
+    // A scrambled key's default is stored scrambled too.
+    const auto read = [&path](const ServerKey& key, const char* defaultValue) {
+        const std::string stored =
+            platform::readProfileString(path, kServerSection, key.name, defaultValue);
+        return key.scrambled ? decoded(stored) : stored;
     };
     ServerSettings s;
     s.server = read(serverkey::kServer, kDefaultServer);
-    s.user = decoded(read(serverkey::kUser, kDefaultUser));
-    s.password = decoded(read(serverkey::kPassword, kDefaultPassword));
-    s.database = decoded(read(serverkey::kDatabase, kDefaultDatabase));
-    s.port = decoded(read(serverkey::kPort, kDefaultPort));
+    s.user = read(serverkey::kUser, kDefaultUser);
+    s.password = read(serverkey::kPassword, kDefaultPassword);
+    s.database = read(serverkey::kDatabase, kDefaultDatabase);
+    s.port = read(serverkey::kPort, kDefaultPort);
     s.connectTimeout = timeoutSeconds(read(serverkey::kConnectTimeout, ""));
     s.commandTimeout = timeoutSeconds(read(serverkey::kCommandTimeout, ""));
     return s;

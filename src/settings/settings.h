@@ -42,17 +42,24 @@ void DecodeCfgValue(std::string_view stored, std::string& plain);
 // settings file can hold; checking the value is the caller's. Never throws.
 void EncodeCfgValue(std::string_view plain, std::string& stored);
 
-// The server settings file, beside the executable, and its section and keys.
+// The server settings file, beside the executable, and its section.
 inline constexpr char kServerSettingsFileName[] = "ServerCfg.ini";
 inline constexpr char kServerSection[] = "Server";
+
+// A key of section "Server", and whether its value is stored scrambled
+// (EncodeCfgValue) or plain.
+struct ServerKey {
+    const char* name;
+    bool scrambled;
+};
 namespace serverkey {
-inline constexpr char kServer[] = "IPAddress";               // plain
-inline constexpr char kUser[] = "User";                      // scrambled
-inline constexpr char kPassword[] = "Password";              // scrambled
-inline constexpr char kDatabase[] = "InitDb";                // scrambled
-inline constexpr char kPort[] = "Port";                      // scrambled
-inline constexpr char kConnectTimeout[] = "ConnectTimeout";  // plain
-inline constexpr char kCommandTimeout[] = "CommandTimeout";  // plain
+inline constexpr ServerKey kServer{"IPAddress", false};
+inline constexpr ServerKey kUser{"User", true};
+inline constexpr ServerKey kPassword{"Password", true};
+inline constexpr ServerKey kDatabase{"InitDb", true};
+inline constexpr ServerKey kPort{"Port", true};
+inline constexpr ServerKey kConnectTimeout{"ConnectTimeout", false};
+inline constexpr ServerKey kCommandTimeout{"CommandTimeout", false};
 }  // namespace serverkey
 
 // The port that stands for none: the server name (an instance or a data

@@ -15,9 +15,8 @@ namespace settingstool {
 namespace {
 
 struct Entry {
-    const char* key;
+    const settings::ServerKey& key;
     const std::optional<std::string>* value;
-    bool scrambled;
 };
 
 // A value as printed: UTF-8, in quotes so that blanks at its ends show.
@@ -29,16 +28,17 @@ std::string shown(const std::string& cp936) {
 
 void writeServerSettings(const std::string& path, const SettingsUpdate& update) {
     namespace keys = settings::serverkey;
-    const Entry entries[] = {{keys::kServer, &update.server, false},
-                             {keys::kUser, &update.user, true},
-                             {keys::kPassword, &update.password, true},
-                             {keys::kDatabase, &update.database, true},
-                             {keys::kPort, &update.port, true},
-                             {keys::kConnectTimeout, &update.connectTimeout, false},
-                             {keys::kCommandTimeout, &update.commandTimeout, false}};
+    const Entry entries[] = {{keys::kServer, &update.server},
+                             {keys::kUser, &update.user},
+                             {keys::kPassword, &update.password},
+                             {keys::kDatabase, &update.database},
+                             {keys::kPort, &update.port},
+                             {keys::kConnectTimeout, &update.connectTimeout},
+                             {keys::kCommandTimeout, &update.commandTimeout}};
     std::vector<std::pair<const char*, std::string>> lines;
     for (const Entry& e : entries) {
-        if (*e.value) lines.emplace_back(e.key, storedForm(**e.value, e.scrambled, e.key));
+        if (*e.value)
+            lines.emplace_back(e.key.name, storedForm(**e.value, e.key.scrambled, e.key.name));
     }
     for (const auto& [key, stored] : lines) {
         if (!platform::writeProfileString(path, settings::kServerSection, key, stored)) {
