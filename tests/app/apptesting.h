@@ -12,7 +12,7 @@
 
 namespace testing_support {
 
-inline ui::Application& application() {
+inline ui::Application& windowTestApplication() {
     static int argc = 1;
     static char arg0[] = "app_tests";
     static char* argv[] = {arg0, nullptr};

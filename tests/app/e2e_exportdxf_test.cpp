@@ -75,7 +75,7 @@ std::string firstValue(const fs::path& database, const char* sql) {
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing_support::application();
+        testing_support::windowTestApplication();
         // The test target depends on both, so they are always built beside it.
         for (const char* file : {"ExportDxf", "libErrorInfo.so"})
             fs::copy_file(buildFolder() / file, folder() / file);

@@ -48,7 +48,7 @@ class PaintCounter : public QObject {
 // about the run's start: the run itself is tested with the app core.
 class MainWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override { testing_support::application(); }
+    void SetUp() override { testing_support::windowTestApplication(); }
 
     void showAndWait(TFExportPdf& window) {
         window.show();

@@ -20,7 +20,7 @@
 
 namespace testing_support {
 
-inline QApplication& application() {
+inline QApplication& gridTestApplication() {
     static int argc = 1;
     static char name[] = "grid_tests";
     static char* argv[] = {name, nullptr};
@@ -52,7 +52,7 @@ const QColor kRed(255, 0, 0);
 class GridTest : public ::testing::Test {
   protected:
     GridTest()
-        : rows_((application(), std::make_shared<data::ResultSet>())),
+        : rows_((gridTestApplication(), std::make_shared<data::ResultSet>())),
           connection_([this](const data::ConnectionString&) -> std::unique_ptr<data::Engine> {
               return std::make_unique<MemoryEngine>(rows_, &executes_);
           }),

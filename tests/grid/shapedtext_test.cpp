@@ -21,7 +21,7 @@ QImage drawn(const std::function<void(QPainter&)>& draw) {
 }
 
 TEST(ShapedTextCache, DrawsAndMeasuresAsThePainterDoes) {
-    application();
+    gridTestApplication();
     const QFont font = grid::TDBGridEh::defaultGridFont();
     const QFontMetrics metrics(font);
     grid::detail::ShapedTextCache cache(font, metrics);

@@ -56,7 +56,7 @@ class ThrowingObject : public QObject {
 
 class ApplicationTest : public ::testing::Test {
   protected:
-    void SetUp() override { testing_support::application(); }
+    void SetUp() override { testing_support::uiTestApplication(); }
     testing_support::RecordingMessageBoxService boxes;
 };
 

@@ -21,7 +21,7 @@ using platform::MessageResult;
 
 class ServicesTest : public ::testing::Test {
   protected:
-    void SetUp() override { testing_support::application(); }
+    void SetUp() override { testing_support::uiTestApplication(); }
 };
 
 TEST_F(ServicesTest, OffscreenBoxesGoToStandardErrorAndAnswerTheDefaultButton) {

@@ -9,7 +9,7 @@ namespace testing_support {
 // The process's application object, made on first use with Qt's option
 // "-platform offscreen" and the arguments "auto" and "图号" (UTF-8, as a shell
 // passes them), and kept to the end.
-inline ui::Application& application() {
+inline ui::Application& uiTestApplication() {
     static int argc = 5;
     static char arg0[] = "platform_ui_tests";
     static char arg1[] = "-platform";
