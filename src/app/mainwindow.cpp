@@ -201,8 +201,16 @@ void TFExportPdf::Timer1Timer() {
     // forever. A window on the screen that has not been painted yet is
     // painted first, since the run keeps the loop busy until it ends.
     if (!isVisible()) return;
-    Timer1->stop();
     const QWindow* handle = windowHandle();
+    // A window shown but not exposed yet (the window system has not mapped
+    // it: a busy machine) is given a few ticks to come up, so that it is not
+    // left blank while the run holds the loop; a minimised one is not waited
+    // for.
+    constexpr int kExposeWaitTicks = 10;
+    if (!painted_ && handle && !handle->isExposed() && !isMinimized() &&
+        unexposedTicks_++ < kExposeWaitTicks)
+        return;
+    Timer1->stop();
     if (!painted_ && handle && handle->isExposed()) repaint();
     BitBtn2->click();
 }

@@ -107,6 +107,7 @@ class TFExportPdf : public QWidget {
     ModalResult modalResult_ = ModalResult::None;
     bool placed_ = false;
     bool painted_ = false;
+    int unexposedTicks_ = 0;  // ticks that found the window shown but not yet exposed
 };
 
 // The single instance, set by the entry point for the life of the message loop.
