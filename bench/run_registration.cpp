@@ -21,6 +21,7 @@
 #include "app/core/registrationrun.h"
 #include "errors/errorgatewaytesting.h"
 #include "platform/data/connection.h"
+#include "platform/data/factory/enginefactory.h"
 #include "platform/data/query.h"
 #include "platform/data/sqlite/detail/sqlitefunctions.h"
 #include "platform/data/sqlite/sqliteengine.h"
@@ -66,7 +67,7 @@ void createDatabase(const fs::path& path) {
 
 double timeProgram(const fs::path& folder, int expectedRows) {
     createDatabase(folder / "PartsDb.sqlite");
-    data::Connection connection;
+    data::Connection connection{data::defaultEngineFactory()};
     connection.setConnectionString("Provider=SQLOLEDB.1;Data Source=sqlite:PartsDb.sqlite");
     data::Query tempAQ(connection), temp2AQ(connection), listAQ(connection);
     std::vector<std::string> cb, cb2;

@@ -19,6 +19,7 @@
 #include "app/core/registrationrun.h"
 #include "errors/errorgatewaytesting.h"
 #include "platform/data/connection.h"
+#include "platform/data/factory/enginefactory.h"
 #include "platform/data/query.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -77,7 +78,7 @@ void emptyTables() {
 }
 
 double timeProgram(const std::string& connectionString, int expectedRows) {
-    data::Connection connection;
+    data::Connection connection{data::defaultEngineFactory()};
     connection.setConnectionString(connectionString);
     data::Query tempAQ(connection), temp2AQ(connection), listAQ(connection);
     std::vector<std::string> cb, cb2;

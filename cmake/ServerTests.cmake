@@ -28,9 +28,9 @@ function(exportdxf_server_tests name dir)
 endfunction()
 
 exportdxf_server_tests(platform_data_server_tests ${PROJECT_SOURCE_DIR}/tests/platform/data/odbc/server
-                       DEPS platform_data)
+                       DEPS platform_data_factory)
 exportdxf_server_tests(app_core_server_tests ${PROJECT_SOURCE_DIR}/tests/app/core/server
-                       DEPS app_core)
+                       DEPS app_core platform_data_factory)
 exportdxf_server_tests(app_server_tests ${PROJECT_SOURCE_DIR}/tests/app/server DEPS platform)
 # They start the program and the settings tool as built.
 add_dependencies(app_server_tests ExportDxf ErrorInfo ExportDxfSettings)

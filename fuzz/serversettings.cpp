@@ -10,6 +10,7 @@
 #include "fuzzsupport.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
+#include "platform/data/factory/enginefactory.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "settings/settings.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
-    data::Connection connection;
+    data::Connection connection{data::defaultEngineFactory()};
     std::string composed;
     settings::SetADOConString(connection, "ServerCfg.ini", composed);
     fuzzing::require(composed.rfind("Provider=SQLOLEDB.1;Password=", 0) == 0 ||

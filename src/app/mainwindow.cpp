@@ -19,6 +19,7 @@
 #include "app/core/registrationrun.h"
 #include "grid/dbgrideh.h"
 #include "platform/data/connection.h"
+#include "platform/data/factory/enginefactory.h"
 #include "platform/data/query.h"
 #include "platform/text.h"
 #include "platform/ui/application.h"
@@ -86,7 +87,7 @@ void TFExportPdf::createControls() {
     E_Ver->setGeometry(200, 352, 97, 21);
     E_Ver->hide();
 
-    ADOConnection1 = std::make_unique<data::Connection>();
+    ADOConnection1 = std::make_unique<data::Connection>(data::defaultEngineFactory());
     TempAQ = std::make_unique<data::Query>(*ADOConnection1);
     Temp2AQ = std::make_unique<data::Query>(*ADOConnection1);
     ListAQ = std::make_unique<data::Query>(*ADOConnection1);

@@ -13,6 +13,7 @@
 #include "db/translatedberror.h"
 #include "fakeengine.h"
 #include "platform/data/catalogue.h"
+#include "platform/data/factory/enginefactory.h"
 #include "platform/data/query.h"
 #include "platform/data/sqlite/sqliteengine.h"
 #include "platform/text.h"
@@ -357,7 +358,7 @@ TEST(StatementRunnerOnSqliteLocked, TimeoutsAreRetriedThreeTimes) {
             ++engines;
             return std::make_unique<data::SqliteEngine>(path, path, 20);
         });
-        data::Connection other;
+        data::Connection other{data::defaultEngineFactory()};
         other.setConnectionString("Data Source=sqlite:" + path);
         data::Query locker(other);
         locker.setSql("begin exclusive");

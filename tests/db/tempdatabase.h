@@ -9,6 +9,7 @@
 
 #include "fakeengine.h"
 #include "platform/data/connection.h"
+#include "platform/data/factory/enginefactory.h"
 #include "shownmessages.h"
 
 namespace dbtest {
@@ -28,7 +29,7 @@ class TempDatabase : public testing::Test {
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
 
-    data::Connection connection;
+    data::Connection connection{data::defaultEngineFactory()};
     CountingCursor cursor;
     ShownMessages shown{cursor};
 

@@ -4,6 +4,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/connectionstring.h"
+#include "platform/data/factory/enginefactory.h"
 #include "platform/messagebox.h"
 #include "platform/text.h"
 #include "settings/settings.h"
@@ -71,7 +72,7 @@ class SetADOConStringTest : public testing::Test {
     }
 
     testing_support::ExeDir exe;
-    data::Connection connection;
+    data::Connection connection{data::defaultEngineFactory()};
     BoxRecorder boxes;
 };
 

@@ -15,7 +15,9 @@ class Query;
 
 class Connection {
   public:
-    explicit Connection(EngineFactory factory = defaultEngineFactory());
+    // `factory` makes the engine each time the connection opens
+    // (platform/data/factory/enginefactory.h has the program's own).
+    explicit Connection(EngineFactory factory);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

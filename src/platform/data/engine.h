@@ -1,7 +1,9 @@
 #pragma once
-// What a database engine must do for the layer. The embedded SQLite engine is
-// one implementation, ODBC another, and tests plug in engines that fail on
-// command. Every failure is a DbError carrying a catalogue text.
+// What a database engine must do for the layer. Each engine is a library of
+// its own that knows this interface, never the other way round; the factory
+// above them (platform/data/factory) chooses one by the data source, and tests
+// plug in engines that fail on command. Every failure is a DbError carrying a
+// catalogue text.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,9 +73,8 @@ class Engine {
 // Throws DbError when the string names no usable engine.
 using EngineFactory = std::function<std::unique_ptr<Engine>(const ConnectionString&)>;
 
-// Chooses by Data Source: "sqlite:PATH" (relative to the executable's folder,
-// ",PORT" ignored) -> embedded engine (SqliteEngine); "odbc:DSN" -> that ODBC
-// data source; anything else -> SQL Server through ODBC (OdbcEngine).
-EngineFactory defaultEngineFactory();
+// A procedure's name without the number of its group: "GetTiMaxNo;1" ->
+// "GetTiMaxNo"; any other name as it is.
+std::string_view withoutNumberSuffix(std::string_view procedure);
 
 }  // namespace data

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/data/engine.h"
+#include "platform/data/factory/enginefactory.h"
 
 namespace settingstool {
 

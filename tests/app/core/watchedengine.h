@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/data/engine.h"
+#include "platform/data/factory/enginefactory.h"
 
 namespace testing_support {
 

@@ -1,6 +1,7 @@
 // Deleting a set of records from a result in one pass.
 #include <gtest/gtest.h>
 
+#include "platform/data/factory/enginefactory.h"
 #include "platform/data/fakeengine.h"
 #include "platform/data/query.h"
 
@@ -29,7 +30,7 @@ struct Result {
         return out;
     }
     FakeLog log;
-    Connection connection;
+    Connection connection{defaultEngineFactory()};
     Query query;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/data/catalogue.h"
 #include "platform/data/dberror.h"
+#include "platform/data/factory/enginefactory.h"
 #include "platform/data/fakeengine.h"
 #include "platform/data/storedproc.h"
 
@@ -279,7 +280,7 @@ TEST(StoredProc, PassesTypedParametersByPositionAndWhole) {
 }
 
 TEST(Connection, UnknownDataSourceIsAClearError) {
-    Connection c;
+    Connection c{defaultEngineFactory()};
     c.setConnectionString("Provider=SQLOLEDB.1;Data Source=somehost,1433");
     try {
         c.open();

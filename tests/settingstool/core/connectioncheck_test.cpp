@@ -10,6 +10,7 @@
 #include "platform/data/catalogue.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
+#include "platform/data/factory/enginefactory.h"
 #include "platform/text.h"
 #include "settingstool/core/tool.h"
 #include "support/exe_dir.h"
@@ -70,7 +71,7 @@ TEST_F(EmbeddedCheck, AMissingFolderFailsWithTheProgramsMessage) {
 
 TEST_F(EmbeddedCheck, ADroppedViewIsNamed) {
     {
-        data::Connection connection;
+        data::Connection connection{data::defaultEngineFactory()};
         connection.setConnectionString(embedded("PartsDb.sqlite"));
         connection.engine().execute("drop view vwPartPdfs");
     }
@@ -87,7 +88,7 @@ TEST_F(EmbeddedCheck, TheTestCommandEndsWithTheCheckOutcome) {
     EXPECT_EQ(settingstool::run({"test"}, out, err), settingstool::kDone) << err.str();
     EXPECT_TRUE(contains(out.str(), "The connection works.")) << out.str();
     {
-        data::Connection connection;
+        data::Connection connection{data::defaultEngineFactory()};
         connection.setConnectionString(embedded("PartsDb.sqlite"));
         connection.engine().execute("drop view vwPartPdfs");
     }

@@ -10,6 +10,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/connectionstring.h"
+#include "platform/data/factory/enginefactory.h"
 #include "platform/text.h"
 #include "settings/settings.h"
 #include "support/exe_dir.h"
@@ -72,7 +73,7 @@ TEST_F(SettingsToolTest, WrittenValuesReadBackThroughTheProgramsOwnReader) {
 
         // The program composes its string from exactly these values.
         testing_support::RecordingMessageBoxService boxes;
-        data::Connection connection;
+        data::Connection connection{data::defaultEngineFactory()};
         std::string composed;
         settings::SetADOConString(connection, "ServerCfg.ini", composed);
         EXPECT_EQ(composed, settings::ComposeConnectionString(read));

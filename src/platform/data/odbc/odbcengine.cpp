@@ -53,11 +53,6 @@ SQLRETURN driverConnect(SQLHDBC dbc, const OdbcTarget& target) {
                             0, nullptr, SQL_DRIVER_NOPROMPT);
 }
 
-std::string_view withoutNumberSuffix(std::string_view name) {
-    if (name.size() >= 2 && name.substr(name.size() - 2) == ";1") name.remove_suffix(2);
-    return name;
-}
-
 // The field type of a column as SQLDescribeCol gives it. Some drivers report
 // a sized varchar above their own limit (psqlODBC: 255) as long text: with a
 // size that SQL Server's varchar could hold, it is a string still.

@@ -1,8 +1,8 @@
 #include "platform/data/odbc/odbctarget.h"
 
-#include <cctype>
 #include <filesystem>
 
+#include "platform/data/datasource.h"
 #include "platform/data/odbc/psqlodbcoptions.h"
 #include "platform/text.h"
 
@@ -10,37 +10,10 @@ namespace data::odbc {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && text::equalsNoCase(s.substr(0, prefix.size()), prefix);
-}
-
-bool allDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
-// Splits "name,PORT" into name and port when what follows the last comma is
-// a number (or nothing, as the settings write an empty port).
-std::pair<std::string_view, std::string_view> splitPort(std::string_view source) {
-    const std::size_t comma = source.rfind(',');
-    if (comma == std::string_view::npos) return {source, {}};
-    const std::string_view port = trimmed(source.substr(comma + 1));
-    if (!port.empty() && !allDigits(port)) return {source, {}};
-    return {trimmed(source.substr(0, comma)), port};
-}
-
 int secondsOf(const ConnectionString& cs, std::string_view keyword, int fallback) {
     const std::optional<std::string> value = cs.value(keyword);
     if (!value) return fallback;
-    const std::string_view digits = trimmed(*value);
+    const std::string_view digits = trimmedValue(*value);
     if (!allDigits(digits) || digits.size() > 6) return fallback;
     return std::stoi(std::string(digits));
 }
@@ -106,15 +79,9 @@ std::string localHostMapped(std::string host) {
 
 }  // namespace
 
-std::optional<std::string> dsnOf(std::string_view dataSource) {
-    dataSource = trimmed(dataSource);
-    if (!startsWithNoCase(dataSource, "odbc:")) return std::nullopt;
-    return std::string(splitPort(dataSource.substr(5)).first);
-}
-
 std::string odbcValue(std::string_view value) {
     const bool plain = value.find_first_of(";{}") == std::string_view::npos &&
-                       trimmed(value).size() == value.size();
+                       trimmedValue(value).size() == value.size();
     return plain ? std::string(value) : bracedValue(value);
 }
 
@@ -151,16 +118,17 @@ OdbcTarget odbcTargetOf(const ConnectionString& oledb) {
     };
 
     std::string& out = target.connectionString;
-    if (const std::optional<std::string> dsn = dsnOf(target.dataSource)) {
+    const DataSource source = DataSource::parse(target.dataSource);
+    if (source.kind == DataSource::Kind::OdbcDsn) {
         target.text = ConnectText::Utf8;
-        append(out, "DSN", odbcValue(*dsn));
+        append(out, "DSN", odbcValue(source.dsn));
         if (oledb.value("User ID")) {
             refuse(psqlOdbcRefusal(Login::User, target.user, false));
             append(out, "UID", target.user);
         }
         if (password) {
             const bool brace = password->find_first_of(";{}+%") != std::string::npos ||
-                               trimmed(*password).size() != password->size();
+                               trimmedValue(*password).size() != password->size();
             refuse(psqlOdbcRefusal(Login::Password, *password, true));
             append(out, "PWD", brace ? bracedValue(*password) : *password);
         }
@@ -168,20 +136,16 @@ OdbcTarget odbcTargetOf(const ConnectionString& oledb) {
             refuse(psqlOdbcRefusal(Login::Database, target.database, false));
             append(out, "DATABASE", target.database);
         }
-        out += psqlOdbcAttributes(dataSourceSettingsOf(*dsn));
+        out += psqlOdbcAttributes(dataSourceSettingsOf(source.dsn));
         return target;
     }
 
+    // A SQL Server, or a data source no other engine takes (named as given).
     target.text = ConnectText::Utf16;
-    std::string_view server = trimmed(target.dataSource);
-    if (startsWithNoCase(server, "tcp:")) server = trimmed(server.substr(4));
-    auto [host, port] = splitPort(server);
-    std::string hostName(host);
-    if (!port.empty()) {
-        // A port names the instance already.
-        const std::size_t backslash = hostName.find('\\');
-        if (backslash != std::string::npos) hostName.resize(backslash);
-    }
+    const std::string& port = source.port;
+    std::string hostName = source.host;
+    // A port names the instance already.
+    if (source.instance && port.empty()) hostName += "\\" + *source.instance;
     hostName = localHostMapped(std::move(hostName));
     refuse(freeTdsRefusal(Login::Server, hostName));
     refuse(freeTdsRefusal(Login::User, target.user));

@@ -60,11 +60,8 @@ struct OdbcTarget {
     int queryTimeoutSeconds = kDefaultQueryTimeoutSeconds;
 };
 
-// The DSN of "odbc:DSN" or "odbc:DSN,PORT" (the port dropped); nullopt for
-// any other data source.
-std::optional<std::string> dsnOf(std::string_view dataSource);
-
-// The target for a parsed OLE DB connection string. `Connect Timeout` (whole
+// The target for a parsed OLE DB connection string whose Data Source names an
+// ODBC data source or a server (see platform/data/datasource.h). `Connect Timeout` (whole
 // seconds, default 15) is the login timeout, `Command Timeout` (default 30)
 // the time one statement may take. A value no form carries to the driver
 // sets `refusal`. Never throws.

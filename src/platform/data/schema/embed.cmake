@@ -1,7 +1,7 @@
-# Embeds schema/sqlite.sql into platform_data as a byte array
+# Embeds schema/sqlite.sql into platform_data_sqlite as a byte array
 # (detail/sqliteschema.inc in the build tree), regenerated when the file changes.
 set(_exportdxf_schema_in ${CMAKE_CURRENT_LIST_DIR}/sqlite.sql)
-set(_exportdxf_schema_dir ${CMAKE_BINARY_DIR}/generated/platform_data)
+set(_exportdxf_schema_dir ${CMAKE_BINARY_DIR}/generated/platform_data_sqlite)
 set(_exportdxf_schema_out ${_exportdxf_schema_dir}/detail/sqliteschema.inc)
 add_custom_command(
   OUTPUT ${_exportdxf_schema_out}
@@ -9,5 +9,5 @@ add_custom_command(
           -P ${CMAKE_CURRENT_LIST_DIR}/embedfile.cmake
   DEPENDS ${_exportdxf_schema_in} ${CMAKE_CURRENT_LIST_DIR}/embedfile.cmake
   COMMENT "Embedding the SQLite parts database schema")
-target_sources(platform_data PRIVATE ${_exportdxf_schema_out})
-target_include_directories(platform_data PRIVATE ${_exportdxf_schema_dir})
+target_sources(platform_data_sqlite PRIVATE ${_exportdxf_schema_out})
+target_include_directories(platform_data_sqlite PRIVATE ${_exportdxf_schema_dir})

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -157,11 +156,6 @@ class Transaction {
     bool committed_ = false;
 };
 
-std::string_view withoutNumberSuffix(std::string_view name) {
-    if (name.size() >= 2 && name.substr(name.size() - 2) == ";1") name.remove_suffix(2);
-    return name;
-}
-
 // The procedure's parameter at `index`, or the server's complaint that it is missing.
 Parameter& argument(std::vector<Parameter>& params, std::size_t index, std::string_view procedure,
                     std::string_view name) {
@@ -188,12 +182,6 @@ void setOutput(Parameter& p, std::int64_t value) {
 void setOutput(Parameter& p, std::string value) {
     p.text = std::move(value);
     p.number.reset();
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace
@@ -434,23 +422,6 @@ void SqliteEngine::commit() {
 void SqliteEngine::rollback() noexcept {
     if (db_ && !sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-std::optional<std::string> sqlitePathOf(std::string_view dataSource) {
-    dataSource = trimmed(dataSource);
-    static const std::string_view kPrefix = "sqlite:";
-    if (dataSource.size() < kPrefix.size() ||
-        !text::equalsNoCase(dataSource.substr(0, kPrefix.size()), kPrefix))
-        return std::nullopt;
-    std::string_view path = dataSource.substr(kPrefix.size());
-    const std::size_t comma = path.rfind(',');
-    if (comma != std::string_view::npos) {
-        const std::string_view port = trimmed(path.substr(comma + 1));
-        bool digits = true;
-        for (char c : port) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-        if (digits) path = path.substr(0, comma);
-    }
-    return std::string(trimmed(path));
 }
 
 }  // namespace data

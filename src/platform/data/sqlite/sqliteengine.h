@@ -85,8 +85,4 @@ class SqliteEngine : public Engine {
     std::unique_ptr<detail::StatementCache> cache_;
 };
 
-// The PATH of a Data Source "sqlite:PATH" or "sqlite:PATH,PORT" (the port
-// dropped), as written; nullopt when the data source names another engine.
-std::optional<std::string> sqlitePathOf(std::string_view dataSource);
-
 }  // namespace data

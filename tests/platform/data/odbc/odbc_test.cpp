@@ -63,10 +63,6 @@ TEST(OdbcTarget, ADataSourceNameTakesTheLoginAndDatabaseOfTheSettings) {
         "Password='p;w}';User ID=u;Initial Catalog=parts;Data Source=odbc:PartsTest,0"));
     EXPECT_EQ(t.connectionString, "DSN=PartsTest;UID=u;PWD={p;w}}};DATABASE=parts;");
     EXPECT_EQ(t.refusal, "");
-    EXPECT_EQ(dsnOf("odbc:Parts"), "Parts");
-    EXPECT_EQ(dsnOf("ODBC:Parts,1433"), "Parts");
-    EXPECT_EQ(dsnOf("sqlite:parts.db"), std::nullopt);
-    EXPECT_EQ(dsnOf("odbcserver"), std::nullopt);
 }
 
 // What each driver is given for a login value, or why it is refused. The

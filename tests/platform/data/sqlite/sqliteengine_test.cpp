@@ -12,6 +12,7 @@
 #include "platform/data/catalogue.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
+#include "platform/data/factory/enginefactory.h"
 #include "platform/data/query.h"
 #include "platform/data/storedproc.h"
 #include "platform/files.h"
@@ -82,11 +83,7 @@ TEST_F(SqliteEngineTest, NewFileGetsTheSchemaInWalMode) {
 
 TEST_F(SqliteEngineTest, FactoryTakesRelativePathsFromTheExecutableFolderAndIgnoresThePort) {
     platform::setExecutableDirForTesting(dir.path());
-    EXPECT_EQ(sqlitePathOf("sqlite:PartsDb.sqlite,0"), "PartsDb.sqlite");
-    EXPECT_EQ(sqlitePathOf(" SQLite:/x/y.db "), "/x/y.db");
-    EXPECT_EQ(sqlitePathOf("sqlite:a,b.db"), "a,b.db");
-    EXPECT_EQ(sqlitePathOf("myserver,1433"), std::nullopt);
-    Connection c;
+    Connection c{defaultEngineFactory()};
     c.setConnectionString("Provider=SQLOLEDB.1;Data Source=sqlite:PartsDb.sqlite,0");
     c.open();
     EXPECT_TRUE(platform::fileExists(dir.path() + "PartsDb.sqlite"));
@@ -100,7 +97,7 @@ TEST_F(SqliteEngineTest, ADatabaseNamedInChineseIsTheFileOfThatName) {
     const std::string folder = dir.file("Włocławek/");  // ł: not in code page 936
     platform::createDirectory(folder);
     platform::setExecutableDirForTesting(folder);
-    Connection c;
+    Connection c{defaultEngineFactory()};
     c.setConnectionString(text::cp("Provider=SQLOLEDB.1;Data Source=sqlite:零件库.sqlite"));
     c.open();
     EXPECT_TRUE(platform::fileExists(folder + "零件库.sqlite"));
@@ -488,7 +485,7 @@ TEST_F(SqliteEngineTest, LockHeldBeyondTheBusyTimeoutIsATimeout) {
 
 TEST_F(SqliteEngineTest, QueryOverTheEngineCountsAndAffects) {
     platform::setExecutableDirForTesting(dir.path());
-    Connection c;
+    Connection c{defaultEngineFactory()};
     c.setConnectionString("Data Source=sqlite:parts.sqlite,0");
     Query q(c);
     q.setSql(

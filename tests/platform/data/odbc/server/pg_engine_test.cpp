@@ -11,6 +11,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/connectionstring.h"
 #include "platform/data/dberror.h"
+#include "platform/data/factory/enginefactory.h"
 #include "platform/data/query.h"
 #include "platform/data/storedproc.h"
 #include "platform/text.h"
@@ -72,7 +73,7 @@ class PgEngineTest : public ::testing::Test {
         return "(no error)";
     }
 
-    Connection connection;
+    Connection connection{defaultEngineFactory()};
 };
 
 TEST_F(PgEngineTest, RegistersAndReadsBackCodePage936TextByteForByte) {
@@ -159,7 +160,7 @@ TEST_F(PgEngineTest, EveryFailureReadsAsTheTextTheProgramRecognises) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Connection conn;
+        Connection conn{defaultEngineFactory()};
         conn.setConnectionString(c.connectionString);
         const auto started = std::chrono::steady_clock::now();
         const std::string message = messageOf([&] {
@@ -186,7 +187,7 @@ TEST_F(PgEngineTest, ALoginWithChineseAndQuotingCharactersReachesTheServer) {
     for (const std::string password : {" a;b'c\"d{e}}f=g+h%41 ", "x+y%41z"}) {
         SCOPED_TRACE(password);
         ASSERT_TRUE(testing_support::makePgLogin(server(), user, password));
-        Connection chinese;
+        Connection chinese{defaultEngineFactory()};
         chinese.setConnectionString(connectionString(password));
         const ResultSet who = chinese.query("select current_user");
         EXPECT_EQ(text::toUtf8(who.text(0, 0)), user);
@@ -194,7 +195,7 @@ TEST_F(PgEngineTest, ALoginWithChineseAndQuotingCharactersReachesTheServer) {
 
         for (const std::string& wrong :
              {password.substr(1), password.substr(0, password.size() - 1)}) {
-            Connection refused;
+            Connection refused{defaultEngineFactory()};
             refused.setConnectionString(connectionString(wrong));
             EXPECT_EQ(messageOf([&] { refused.open(); }), catalogue::loginFailed(text::cp(user)))
                 << wrong;
@@ -276,7 +277,7 @@ TEST_F(PgEngineTest, TwoConnectionsAtOnceNeverGetTheSameNumber) {
     std::set<std::string> numbers;
     std::mutex mutex;
     auto allocate = [&] {
-        Connection own;
+        Connection own{defaultEngineFactory()};
         own.setConnectionString(server().connectionString());
         for (int i = 0; i < 40; ++i) {
             const std::string n = getTiMaxNo(own);
