@@ -1,5 +1,8 @@
-# Embeds schema/sqlite.sql into platform_data_sqlite as a byte array
-# (detail/sqliteschema.inc in the build tree), regenerated when the file changes.
+# The parts database on the embedded engine, part of platform_data_sqlite: its
+# procedures (sqliteprocedures.cpp) and its schema, sqlite.sql embedded as a
+# byte array (detail/sqliteschema.inc in the build tree), regenerated when the
+# file changes.
+target_sources(platform_data_sqlite PRIVATE ${CMAKE_CURRENT_LIST_DIR}/sqliteprocedures.cpp)
 set(_exportdxf_schema_in ${CMAKE_CURRENT_LIST_DIR}/sqlite.sql)
 set(_exportdxf_schema_dir ${CMAKE_BINARY_DIR}/generated/platform_data_sqlite)
 set(_exportdxf_schema_out ${_exportdxf_schema_dir}/detail/sqliteschema.inc)

@@ -7,6 +7,7 @@
 
 #include "platform/data/catalogue.h"
 #include "platform/data/dberror.h"
+#include "platform/data/schema/sqliteprocedures.h"
 #include "platform/data/sqlite/detail/sqliteerror.h"
 #include "platform/data/sqlite/detail/sqlitefieldtype.h"
 #include "platform/data/sqlite/detail/sqlitefunctions.h"
@@ -156,33 +157,44 @@ class Transaction {
     bool committed_ = false;
 };
 
-// The procedure's parameter at `index`, or the server's complaint that it is missing.
-Parameter& argument(std::vector<Parameter>& params, std::size_t index, std::string_view procedure,
-                    std::string_view name) {
-    if (index >= params.size()) {
-        throw DbError(text::format(text::cp("过程或函数 '%s' 需要参数 '@%s'，但未提供该参数。"),
-                                   {procedure, name}));
+// What a procedure of the parts database may do on the open connection.
+class Session final : public SqliteSession {
+  public:
+    Session(sqlite3* db, detail::StatementCache& cache, std::string_view database)
+        : db_(db), cache_(cache), database_(database) {}
+
+    Outcome run(std::string_view sql,
+                const std::vector<std::optional<std::string>>& values) override {
+        const std::string utf8 = detail::statementToUtf8(sql);
+        sqlite3_stmt* stmt = cache_.get(db_, utf8, database_);
+        Statement own;  // text the cache does not keep: prepared for this run alone
+        if (!stmt) {
+            own = prepare(db_, utf8, database_);
+            stmt = own.get();
+        }
+        detail::StatementUse use(stmt);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            check(db_, detail::bindText(stmt, static_cast<int>(i + 1), values[i]), database_);
+        Outcome outcome;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            outcome.lastInteger = sqlite3_column_int64(stmt, 0);
+        check(db_, rc, database_);
+        outcome.changed = sqlite3_changes64(db_);
+        return outcome;
     }
-    return params[index];
-}
 
-std::optional<std::string> inputText(const Parameter& p) {
-    if (p.type == ParamType::Integer) {
-        if (!p.number) return std::nullopt;
-        return std::to_string(*p.number);
+    void inTransaction(const std::function<void()>& work) override {
+        Transaction transaction(db_, database_);
+        work();
+        transaction.commit();
     }
-    return p.text;
-}
 
-void setOutput(Parameter& p, std::int64_t value) {
-    p.text = std::to_string(value);
-    p.number = static_cast<std::int32_t>(value);
-}
-
-void setOutput(Parameter& p, std::string value) {
-    p.text = std::move(value);
-    p.number.reset();
-}
+  private:
+    sqlite3* db_;
+    detail::StatementCache& cache_;
+    std::string_view database_;
+};
 
 }  // namespace
 
@@ -346,63 +358,10 @@ std::int64_t SqliteEngine::execute(std::string_view sql) {
 void SqliteEngine::callProcedure(std::string_view name, std::vector<Parameter>& params) {
     ensureOpen(db_ && sqlite3_get_autocommit(db_));
     const std::string_view procedure = withoutNumberSuffix(name);
-    if (text::equalsNoCase(procedure, "GetTiMaxNo")) {
-        getTiMaxNo(params);
-    } else if (text::equalsNoCase(procedure, "SP_DelPdfFiles")) {
-        delPdfFiles(params);
-    } else {
-        throw DbError(catalogue::invalidObjectName(procedure));
-    }
-}
-
-// GetTiMaxNo(TableName in, curNum out): the next number for the name, 1 for
-// a name never seen; it never starts again, whatever the date.
-void SqliteEngine::getTiMaxNo(std::vector<Parameter>& params) {
-    const Parameter& tableName = argument(params, 0, "GetTiMaxNo", "TableName");
-    Parameter& curNum = argument(params, 1, "GetTiMaxNo", "curNum");
-    std::int64_t number = 0;
-    Transaction transaction(db_, name_);
-    {
-        Statement stmt = prepare(db_,
-                                 "INSERT INTO TbTiMaxNo (TableName, CurNum) VALUES (?1, 1) "
-                                 "ON CONFLICT (TableName) DO UPDATE SET CurNum = CurNum + 1 "
-                                 "RETURNING CurNum",
-                                 name_);
-        check(db_, detail::bindText(stmt.get(), 1, inputText(tableName).value_or("")), name_);
-        int rc;
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
-            number = sqlite3_column_int64(stmt.get(), 0);
-        check(db_, rc, name_);
-    }
-    transaction.commit();
-    setOutput(curNum, number);
-}
-
-// SP_DelPdfFiles(No, Ver, File in; OutFlag, OutMsg out): removes the earlier
-// registrations of the file, so that it is registered once. Called inside a
-// unit of work, it runs under the write lock that the unit took at its start
-// and holds to the commit of the insert after it: another connection
-// registering the same file waits, then finds the committed row and removes
-// it, so the file keeps one row.
-void SqliteEngine::delPdfFiles(std::vector<Parameter>& params) {
-    argument(params, 0, "SP_DelPdfFiles", "No");
-    argument(params, 1, "SP_DelPdfFiles", "Ver");
-    const Parameter& file = argument(params, 2, "SP_DelPdfFiles", "File");
-    Parameter& outFlag = argument(params, 3, "SP_DelPdfFiles", "OutFlag");
-    Parameter& outMsg = argument(params, 4, "SP_DelPdfFiles", "OutMsg");
-    // One statement takes effect on its own: no transaction around it.
-    std::int64_t removed = 0;
-    {
-        sqlite3_stmt* stmt =
-            cache_->get(db_, "DELETE FROM TbPartPdfs WHERE FilePath = ?1 COLLATE NOCASE", name_);
-        detail::StatementUse use(stmt);
-        check(db_, detail::bindText(stmt, 1, inputText(file)), name_);
-        check(db_, sqlite3_step(stmt), name_);
-        removed = sqlite3_changes64(db_);
-    }
-    setOutput(outFlag, 1);
-    setOutput(outMsg, text::format(text::cp("已删除该文件的%d条原有记录"),
-                                   {static_cast<long long>(removed)}));
+    const SqliteProcedure run = findSqliteProcedure(procedure);
+    if (!run) throw DbError(catalogue::invalidObjectName(procedure));
+    Session session(db_, *cache_, name_);
+    run(session, params);
 }
 
 std::string SqliteEngine::dbmsName() const {

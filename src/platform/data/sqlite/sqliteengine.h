@@ -3,8 +3,9 @@
 // WAL journal, synchronous=NORMAL, a busy timeout; a missing file is created
 // with the parts database schema. Statement text and values cross into SQLite
 // as UTF-8 and come back as code page 936; bytes that are not valid code page
-// 936 are kept as BLOBs, byte for byte. The procedures GetTiMaxNo and
-// SP_DelPdfFiles are carried out here, each in one transaction. An engine is
+// 936 are kept as BLOBs, byte for byte. The parts database's
+// procedures are looked up in platform/data/schema/sqliteprocedures.h and run
+// on the engine's connection (sqlitesession.h). An engine is
 // used by one thread at a time (its SQLite connection has no mutex of its own).
 // A statement sent again runs from its prepared form, kept per connection; the
 // string literals of an INSERT, UPDATE or DELETE are bound as values, so
@@ -51,8 +52,9 @@ class SqliteEngine : public Engine {
     // the file no longer at the path, and be lost. A unit open then is undone.
     ResultSet query(std::string_view sql) override;
     std::int64_t execute(std::string_view sql) override;
-    // "GetTiMaxNo" and "SP_DelPdfFiles", with or without ";1"; any other name
-    // throws DbError(invalidObjectName(name)).
+    // The parts database's procedures (platform/data/schema/sqliteprocedures.h),
+    // named with or without ";1"; any other name throws
+    // DbError(invalidObjectName(name)).
     void callProcedure(std::string_view name, std::vector<Parameter>& params) override;
     std::string dbmsName() const override;  // "SQLite"
     // BEGIN IMMEDIATE: the unit holds the write lock from its start, so the
@@ -75,8 +77,6 @@ class SqliteEngine : public Engine {
     // Runs one statement through the statement cache; false when `sql` is not
     // exactly one statement (it has then not run).
     bool runCached(std::string_view sql, ResultSet* rows, std::int64_t& affected);
-    void getTiMaxNo(std::vector<Parameter>& params);
-    void delPdfFiles(std::vector<Parameter>& params);
 
     std::string name_;
     std::string path_;
