@@ -52,9 +52,9 @@ for side in program shell empty; do
     {
         echo "PRAGMA journal_mode=WAL;"
         if [ "$side" = shell ]; then
-            sed 's/cp936_length(/length(/g' src/platform/data/schema/sqlite.sql
+            sed 's/cp936_length(/length(/g' src/data/schema/sqlite.sql
         else
-            cat src/platform/data/schema/sqlite.sql
+            cat src/data/schema/sqlite.sql
         fi
     } | sqlite3 "$work/empty-$side.sqlite" >/dev/null
 done

@@ -19,7 +19,7 @@
 
 #include "apptesting.h"
 #include "platform/profile.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

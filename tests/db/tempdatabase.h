@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "data/connection.h"
+#include "data/factory/enginefactory.h"
 #include "fakeengine.h"
-#include "platform/data/connection.h"
-#include "platform/data/factory/enginefactory.h"
 #include "shownmessages.h"
 
 namespace dbtest {
@@ -29,7 +29,7 @@ class TempDatabase : public testing::Test {
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
 
-    data::Connection connection{data::defaultEngineFactory()};
+    data::Connection connection{data::factory::defaultEngineFactory()};
     CountingCursor cursor;
     ShownMessages shown{cursor};
 

@@ -3,10 +3,10 @@
 #include <QStyleHints>
 #include <typeindex>
 
+#include "data/fieldtype.h"
 #include "grid/gridcolors.h"
 #include "grid/sortingservice.h"
 #include "gridfixture.h"
-#include "platform/data/fieldtype.h"
 
 namespace gridtest {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "platform/data/connection.h"
-#include "platform/data/connectionstring.h"
-#include "platform/data/factory/enginefactory.h"
+#include "data/connection.h"
+#include "data/connectionstring.h"
+#include "data/factory/enginefactory.h"
 #include "platform/messagebox.h"
-#include "platform/text.h"
 #include "settings/settings.h"
 #include "support/exe_dir.h"
+#include "text/text.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ class SetADOConStringTest : public testing::Test {
     }
 
     testing_support::ExeDir exe;
-    data::Connection connection{data::defaultEngineFactory()};
+    data::Connection connection{data::factory::defaultEngineFactory()};
     BoxRecorder boxes;
 };
 

@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "platform/data/connectionstring.h"
-#include "platform/data/datasource.h"
-#include "platform/data/odbc/odbctarget.h"
+#include "data/connectionstring.h"
+#include "data/datasource.h"
+#include "data/odbc/odbctarget.h"
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "platform/text.h"
 #include "settingstool/core/detail/labelled.h"
 #include "settingstool/core/storedvalue.h"
+#include "text/text.h"
 
 namespace settingstool {
 namespace {

@@ -1,6 +1,6 @@
 #include "settingstool/core/storedvalue.h"
 
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace settingstool {
 namespace {

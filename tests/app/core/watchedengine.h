@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data/engine.h"
-#include "platform/data/factory/enginefactory.h"
+#include "data/engine.h"
+#include "data/factory/enginefactory.h"
 
 namespace testing_support {
 
@@ -72,9 +72,10 @@ class WatchedEngine : public data::Engine {
 };
 
 inline data::EngineFactory watchedEngineFactory(EngineWatch& watch) {
-    return [&watch, real = data::defaultEngineFactory()](const data::ConnectionString& cs) {
-        return std::make_unique<WatchedEngine>(real(cs), watch);
-    };
+    return
+        [&watch, real = data::factory::defaultEngineFactory()](const data::ConnectionString& cs) {
+            return std::make_unique<WatchedEngine>(real(cs), watch);
+        };
 }
 
 }  // namespace testing_support
