@@ -28,7 +28,7 @@ constexpr char kRows[] =
     "INSERT INTO TbPartPdfs (ImportNo, ComponentNo, ComponentVer, Station, FilePath, Success, "
     "Type) VALUES ('DN20260101001', 'A-1', 'V1', 'S1', '/p/a.dxf', '1', 'dxf'), "
     "('DN20260101001', 'b-2', 'V2', 'S2', '/p/b.dxf', '0', 'dxf'); "
-    "INSERT INTO TbTiMaxNo VALUES ('TbPartPdfs', '20260101', 1);";
+    "INSERT INTO TbTiMaxNo VALUES ('TbPartPdfs', 1);";
 
 // Texts whose result depends on the moment or the connection's history, and
 // statements that reach outside the database (other files, process-wide
