@@ -35,7 +35,8 @@ struct DataSource {
 };
 
 // `value` without the blanks (white space of the C locale) at either end: the
-// one trimming rule for data sources and connection-string values.
+// one trimming rule for a data source's parts and for the values the engines
+// read from a parsed connection string (whose parser has its own blanks).
 std::string_view trimmedValue(std::string_view value);
 
 // Whether `s` is one digit or more and nothing else.

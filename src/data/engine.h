@@ -47,8 +47,8 @@ class Engine {
     // `params` by position and filling their outputs.
     virtual void callProcedure(std::string_view name, std::vector<Parameter>& params) = 0;
 
-    // The database system as the open connection names itself ("SQLite",
-    // "PostgreSQL", "Microsoft SQL Server", ...).
+    // The database system as the open connection names itself, as its
+    // library or driver reports it (e.g. "PostgreSQL").
     virtual std::string dbmsName() const = 0;
 
     // A unit of work: the statements and calls after beginTransaction() take
