@@ -207,7 +207,8 @@ void OdbcEngine::fail(short type, void* handle, Phase phase) {
     // leave it dangling.
     if (error.workLost()) lost_ = true;
     // Outside a unit, a failed statement takes nothing with it.
-    if (manualCommit_ && !inUnit_ && !lost_) SQLEndTran(SQL_HANDLE_DBC, dbc_->get(), SQL_ROLLBACK);
+    if (dbc_ && manualCommit_ && !inUnit_ && !lost_)
+        SQLEndTran(SQL_HANDLE_DBC, dbc_->get(), SQL_ROLLBACK);
     throw error;
 }
 
