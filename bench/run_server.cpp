@@ -77,6 +77,19 @@ void emptyTables() {
     psql("postgres", "-c 'truncate TbPartPdfs; truncate TbTiMaxNo'");
 }
 
+// The rows the server holds, counted through psql.
+int serverRowCount() {
+    const std::string command =
+        "PGPASSWORD=pw /usr/lib/postgresql/15/bin/psql -X -q -tA -h 127.0.0.1 -p " +
+        std::to_string(pgPort) + " -U exportdxf -d parts -c 'select count(*) from TbPartPdfs'";
+    FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr) fail("psql", command.c_str());
+    int rows = -1;
+    if (std::fscanf(out, "%d", &rows) != 1) rows = -1;
+    if (::pclose(out) != 0) fail("psql", command.c_str());
+    return rows;
+}
+
 double timeProgram(const std::string& connectionString, int expectedRows) {
     data::Connection connection{data::factory::defaultEngineFactory()};
     connection.setConnectionString(connectionString);
@@ -90,13 +103,24 @@ double timeProgram(const std::string& connectionString, int expectedRows) {
     run.BitBtn2Click();
     const double elapsed = secondsSince(start);
     if (listAQ.recordCount() != expectedRows) fail("program", "wrong number of result rows");
+    if (connectionString.find("odbc:") != std::string::npos && serverRowCount() != expectedRows)
+        fail("program", "wrong number of rows on the server");
     return elapsed;
 }
 
-double timePsql(const fs::path& script) {
+// The reference must do the program's work, no less: every line registered
+// (a script stopped early, or statements that did nothing, would flatter it).
+double timePsql(const fs::path& script, int expectedRows) {
     const auto start = Clock::now();
     psql("exportdxf", "-v ON_ERROR_STOP=1 -f " + script.string());
-    return secondsSince(start);
+    const double elapsed = secondsSince(start);
+    const int rows = serverRowCount();
+    if (rows != expectedRows) {
+        std::fprintf(stderr, "FAILED: the psql reference left %d rows, expected %d\n", rows,
+                     expectedRows);
+        std::exit(1);
+    }
+    return elapsed;
 }
 
 double median(std::vector<double> v) {
@@ -146,11 +170,11 @@ int main(int argc, char** argv) {
     std::vector<double> program, reference, embedded;
     for (int round = 0; round < 3; ++round) {
         emptyTables();
-        if (round % 2) reference.push_back(timePsql(folder / "script.sql"));
+        if (round % 2) reference.push_back(timePsql(folder / "script.sql", count));
         emptyTables();
         program.push_back(timeProgram(server, count));
         emptyTables();
-        if (round % 2 == 0) reference.push_back(timePsql(folder / "script.sql"));
+        if (round % 2 == 0) reference.push_back(timePsql(folder / "script.sql", count));
         fs::remove(folder / "PartsDb.sqlite");
         embedded.push_back(
             timeProgram("Provider=SQLOLEDB.1;Data Source=sqlite:PartsDb.sqlite", count));

@@ -5,9 +5,11 @@
 #include <QMessageBox>
 #include <QString>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "cp936.h"
+#include "errordialog.h"
 
 namespace {
 
@@ -27,13 +29,11 @@ void writeToStandardError(const std::string& title, const std::string& message) 
 }
 
 void showDialog(const std::string& title, const std::string& message) {
-    QMessageBox box(
-        QMessageBox::Critical, QString::fromStdString(errorinfo::cp936ToUtf8(title)),
+    const std::unique_ptr<QMessageBox> box = errorinfo::makeErrorDialog(
+        QString::fromStdString(errorinfo::cp936ToUtf8(title)),
         QString::fromStdString(errorinfo::replaceLineBreaks(errorinfo::cp936ToUtf8(message), '\n')),
-        QMessageBox::Ok, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box.exec();
+        QApplication::activeWindow());
+    box->exec();
 }
 
 }  // namespace

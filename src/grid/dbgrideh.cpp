@@ -127,6 +127,11 @@ void TDBGridEh::setCurrentColumn(int column) {
 // --- layout and scrolling ------------------------------------------------------
 
 void TDBGridEh::layoutChanged() {
+    relayout();
+    viewport()->update();
+}
+
+void TDBGridEh::relayout() {
     const FontMeasures& m = measures();
     const int textHeight = m.text.height();
     layout_.setRowHeights(titleRowHeightFor(textHeight), dataRowHeightFor(textHeight));
@@ -143,7 +148,6 @@ void TDBGridEh::layoutChanged() {
     layout_.setDisplayRowCount(displayRowCount());
     if (!columns_.empty()) currentCol_ = std::clamp(currentCol_, 0, columnCount() - 1);
     updateScrollBars();
-    viewport()->update();
 }
 
 const TDBGridEh::FontMeasures& TDBGridEh::measures() {
@@ -170,6 +174,7 @@ void TDBGridEh::updateScrollBars() {
     horizontalScrollBar()->setRange(0, layout_.maxLeftColumn());
     horizontalScrollBar()->setPageStep(1);
     horizontalScrollBar()->setValue(layout_.leftColumn());
+    followMouseWhileMoving();
 }
 
 void TDBGridEh::scrollContentsBy(int, int) {
@@ -177,6 +182,7 @@ void TDBGridEh::scrollContentsBy(int, int) {
     layout_.setTopRow(verticalScrollBar()->value() + 1);
     layout_.setLeftColumn(horizontalScrollBar()->value());
     closeEditor();
+    followMouseWhileMoving();
     viewport()->update();
 }
 

@@ -183,6 +183,8 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     void invalidateCell(int gridCol, int gridRow);
     void invalidateRow(int gridRow);
     void invalidateTitle() { invalidateRow(0); }
+    // Repaint one data column's title cell (nothing when it is not shown).
+    void invalidateTitleOf(int column);
 
     // --- title buttons, sort markers, column sizing and moving (dbgrideh_titles.cpp)
     void setOnTitleBtnClick(TTitleBtnClickEvent handler) { onTitleBtnClick_ = std::move(handler); }
@@ -278,6 +280,8 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // is no rectangle yet) to the new current cell.
     void extendRectangle(const std::function<void()>& move);
     void updateScrollBars();
+    // layoutChanged() without the repaint, for callers that know what changed.
+    void relayout();
     bool canEditRecords() const;
 
     // keys (dbgrideh_keys.cpp)
@@ -301,6 +305,10 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     void startColumnMove(QPoint pressPoint, QPoint mouse);
     void updateMoveDestination(QPoint pos);
     void autoScrollTick();
+    // After anything scrolled or re-laid the columns during a move (keys, the
+    // wheel, the auto-scroll timer, a resize): the destination and the drop
+    // marker go to the column now under the mouse.
+    void followMouseWhileMoving();
     void showDropMarker();
     // End a column sizing or move without applying it (Esc), and with it a
     // pressed title (the mouse capture lost).

@@ -88,15 +88,15 @@ void TDBGridEh::mousePressEvent(QMouseEvent* event) {
 }
 
 void TDBGridEh::mouseDoubleClickEvent(QMouseEvent* event) {
-    // In the title row the second press of a double click is only a double
-    // click: it presses no title and starts no sizing, so a double click on
-    // a title advances its marker once. Elsewhere it is two clicks.
-    const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && pos.y() >= 0 && pos.y() < layout_.titleHeight()) {
-        cancelTitleGestures();
-        return;
-    }
-    mousePressEvent(event);
+    // Everywhere in the grid the second press of a double click is only the
+    // grid's double click, which has nothing to do: it presses no title,
+    // starts no sizing or move, marks, selects and moves nothing, and a drag
+    // begun on it does nothing. A double click therefore acts as its first
+    // click (a title's marker advances once, a Ctrl+double click toggles a
+    // record or a column once).
+    drag_ = DragMode::None;
+    cancelTitleGestures();
+    event->accept();
 }
 
 void TDBGridEh::mouseMoveEvent(QMouseEvent* event) {

@@ -247,15 +247,14 @@ void TDBGridEh::paintIndicatorCell(QPainter& p, PaintContext& ctx, int displayRo
     const QRect numberBox(inner.left(), inner.top(), inner.width() - 9, inner.height());
     if (numberBox.width() <= 0) return;
     const QString number = QString::number(recNo);
-    const int width = ctx.fonts->smallMetrics.horizontalAdvance(number);
+    const int width = ctx.fonts->shapedSmall.width(number);
     const int x = numberBox.left() + (numberBox.width() - width) / 2;
     const int y = numberBox.top() + (numberBox.height() - ctx.fonts->smallText.height()) / 2 +
                   ctx.fonts->smallText.ascent;
     p.save();
     p.setClipRect(numberBox);
-    p.setFont(ctx.fonts->small);
     p.setPen(ctx.windowText);
-    p.drawText(QPoint(x, y), number);
+    ctx.fonts->shapedSmall.draw(p, QPoint(x, y), number);
     p.restore();
 }
 
@@ -332,8 +331,8 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
         }
         const bool ownFont = font == ctx.fonts->font;
         if (!ownFont) p.setFont(font);
-        const int width = ownFont ? ctx.fonts->metrics.horizontalAdvance(text)
-                                  : QFontMetrics(font).horizontalAdvance(text);
+        const int width =
+            ownFont ? ctx.fonts->shaped.width(text) : QFontMetrics(font).horizontalAdvance(text);
         int x = inner.left() + 3;
         if (column.alignment == TAlignment::taRightJustify) {
             x = inner.right() + 1 - 3 - width;
@@ -343,7 +342,11 @@ void TDBGridEh::paintDataCell(QPainter& p, PaintContext& ctx, int col, int displ
         p.setClipRect(inner);
         p.setPen(fontColor);
         const int ascent = ownFont ? ctx.fonts->text.ascent : textMetrics(font).ascent;
-        p.drawText(QPoint(x, inner.top() + 2 + ascent), text);
+        if (ownFont) {
+            ctx.fonts->shaped.draw(p, QPoint(x, inner.top() + 2 + ascent), text);
+        } else {
+            p.drawText(QPoint(x, inner.top() + 2 + ascent), text);
+        }
         p.setClipping(false);
         if (!ownFont) p.setFont(ctx.fonts->font);
     }

@@ -29,6 +29,10 @@ void TDBGridEh::invalidateCell(int gridCol, int gridRow) {
     if (!r.isEmpty()) viewport()->update(r);
 }
 
+void TDBGridEh::invalidateTitleOf(int column) {
+    if (column >= 0 && column < columnCount()) invalidateCell(column + 1, 0);
+}
+
 void TDBGridEh::invalidateRow(int gridRow) {
     const QRect r = cellRect(0, gridRow);
     if (!r.isEmpty()) viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
@@ -48,7 +52,9 @@ void TDBGridEh::setSortMarker(int column, TSortMarkerEh marker) {
     if (target.sortMarker == marker) return;
     if (marker != TSortMarkerEh::smNoneEh) {
         // One marked column at most: a triangle takes the marker from the others.
-        for (TColumnEh& other : columns_) {
+        for (int c = 0; c < columnCount(); ++c) {
+            TColumnEh& other = columns_[c];
+            if (c != column && other.sortMarker != TSortMarkerEh::smNoneEh) invalidateTitleOf(c);
             other.sortMarker = TSortMarkerEh::smNoneEh;
             other.sortIndex = 0;
         }
@@ -57,7 +63,7 @@ void TDBGridEh::setSortMarker(int column, TSortMarkerEh marker) {
         target.sortIndex = 0;
     }
     target.sortMarker = marker;
-    invalidateTitle();
+    invalidateTitleOf(column);  // only the titles whose marker changed
 }
 
 std::vector<int> TDBGridEh::sortMarkedColumns() const {
@@ -122,7 +128,7 @@ bool TDBGridEh::titlePress(QPoint pos) {
     pressedTitle_ = hit.column;
     pressedShown_ = true;
     pressPoint_ = pos;
-    invalidateTitle();
+    invalidateTitleOf(pressedTitle_);
     return true;
 }
 
@@ -154,7 +160,7 @@ void TDBGridEh::titleMove(QPoint pos) {
     const bool over = hit.area == HitArea::Title && hit.column == pressedTitle_;
     if (over != pressedShown_) {
         pressedShown_ = over;
-        invalidateTitle();
+        invalidateTitleOf(pressedTitle_);
     }
 }
 
@@ -184,16 +190,16 @@ void TDBGridEh::titleRelease(QPoint pos, Qt::KeyboardModifiers mods) {
     const GridHit hit = hitTest(pos);
     pressedTitle_ = -1;
     pressedShown_ = false;
-    invalidateTitle();
+    invalidateTitleOf(column);
     // Released away from the pressed title it is no click.
     if (hit.area == HitArea::Title && hit.column == column)
         titleBtnClick(column, mods & Qt::ShiftModifier, mods & Qt::ControlModifier);
 }
 
 void TDBGridEh::startColumnMove(QPoint pressPoint, QPoint mouse) {
+    if (pressedTitle_ >= 0) invalidateTitleOf(pressedTitle_);
     pressedTitle_ = -1;
     pressedShown_ = false;
-    invalidateTitle();
     // As if the button had just gone down at the press point on a plain title.
     const GridHit hit = hitTest(pressPoint);
     if (hit.area != HitArea::Title || hit.column < 0) return;
@@ -233,9 +239,13 @@ void TDBGridEh::autoScrollTick() {
         layout_.setLeftColumn(left + 1);
     }
     if (layout_.leftColumn() == left) return;
-    updateScrollBars();
+    updateScrollBars();  // the destination follows the mouse onto the new columns
     viewport()->update();
-    moveTo_ = -1;  // the columns under the mouse changed
+}
+
+void TDBGridEh::followMouseWhileMoving() {
+    if (mouseState_ != GridMouseState::ColumnMoving) return;
+    moveTo_ = -1;  // the columns under the mouse may have changed
     updateMoveDestination(lastMouse_);
 }
 
@@ -277,9 +287,9 @@ void TDBGridEh::cancelColumnGesture() {
 void TDBGridEh::cancelTitleGestures() {
     cancelColumnGesture();
     if (pressedTitle_ < 0) return;
+    invalidateTitleOf(pressedTitle_);
     pressedTitle_ = -1;
     pressedShown_ = false;
-    invalidateTitle();
 }
 
 void TDBGridEh::paintSizingLine(QPainter& p) {
@@ -295,7 +305,16 @@ void TDBGridEh::paintSizingLine(QPainter& p) {
 
 void TDBGridEh::setColumnWidth(int column, int width) {
     columns_.at(column).width = width;
-    layoutChanged();
+    const int leftBefore = layout_.leftColumn();
+    relayout();
+    // The columns left of it stay as they were: the repaint starts at its
+    // left edge, unless the grid scrolled meanwhile.
+    const int left = layout_.columnLeft(column);
+    if (layout_.leftColumn() != leftBefore || left < 0) {
+        viewport()->update();
+    } else {
+        viewport()->update(QRect(left, 0, viewport()->width() - left, viewport()->height()));
+    }
     placeEditor();
 }
 
@@ -311,7 +330,19 @@ void TDBGridEh::moveColumn(int from, int to) {
     // The current cell and the selection stay on their columns.
     currentCol_ = columnAfterMove(currentCol_, from, to);
     selection_.columnMoved(from, to);
-    layoutChanged();
+    const int leftBefore = layout_.leftColumn();
+    relayout();
+    // Only the columns from `from` to `to` changed place; together they keep
+    // their width, so the strip they cover is all that needs repainting,
+    // unless the grid scrolled meanwhile.
+    if (layout_.leftColumn() != leftBefore) {
+        viewport()->update();
+    } else {
+        QRect strip;
+        for (int c = std::min(from, to); c <= std::max(from, to); ++c) strip |= cellRect(c + 1, 0);
+        if (!strip.isEmpty())
+            viewport()->update(QRect(strip.left(), 0, strip.width(), viewport()->height()));
+    }
     placeEditor();
     if (onColumnMoved_) onColumnMoved_(*this, from, to);
 }

@@ -136,6 +136,8 @@ void TDBGridEhFindDlg::hideTreeRange() {
 }
 
 void TDBGridEhFindDlg::execute(TDBGridEh& grid, const std::string& initialText) {
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();  // the grid or its editor
+    const QPointer<TDBGridEh> served = &grid;
     hideTreeRange();  // the grid's records are a flat list, never a tree
     {
         const QSignalBlocker quiet(cbText_);
@@ -157,6 +159,21 @@ void TDBGridEhFindDlg::execute(TDBGridEh& grid, const std::string& initialText) 
         move(area.topLeft());
     }
     exec();
+    if (served) giveFocusBack(*served, focusBefore);
+}
+
+void TDBGridEhFindDlg::giveFocusBack(TDBGridEh& grid, QWidget* before) {
+    // A window manager may or may not activate the grid's window again; with
+    // none (a kiosk, a bare X session) no window would be active and the keys
+    // would go nowhere. So the window is activated here, and the control that
+    // had the focus gets it back (the grid, when that was its editor and a
+    // match elsewhere closed it).
+    QWidget* target = &grid;
+    if (before != nullptr && before->isVisible() && before->window() == grid.window() &&
+        (before == &grid || grid.isAncestorOf(before)))
+        target = before;
+    grid.window()->activateWindow();
+    target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TDBGridEhFindDlg::rebuildScope(const TDBGridEh& grid) {

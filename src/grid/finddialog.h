@@ -27,7 +27,9 @@ class TDBGridEhFindDlg : public QDialog {
 
     // Prepares the dialog for `grid` with `initialText` in the search box (the
     // history is not touched), rebuilds the column list, sets SearchFromStart
-    // and shows the dialog modally; returns when it is closed.
+    // and shows the dialog modally; returns when it is closed, with the
+    // grid's window activated and the focus back on the grid (or its editor,
+    // when that had it and is still open), whatever the window manager does.
     void execute(TDBGridEh& grid, const std::string& initialText);
 
     // Set on opening and when the text, the column or the direction changes;
@@ -52,6 +54,9 @@ class TDBGridEhFindDlg : public QDialog {
     void rememberText(const std::string& text);
     void rebuildScope(const TDBGridEh& grid);
     void hideTreeRange();
+    // Activates the grid's window and focuses `before` when it is the grid or
+    // a visible control of it (its editor), else the grid.
+    static void giveFocusBack(TDBGridEh& grid, QWidget* before);
 
     QComboBox* cbText_;
     QComboBox* cbFindIn_;

@@ -208,6 +208,9 @@ TEST_F(EndToEnd, ChineseNamesReadAsWrittenAndWhyTheDatabaseCannotOpen) {
         shown += standardError();
         return shown.find(reason) != std::string::npos;
     })) << shown;
+    // The box's line follows the reason's, in a later read when the program
+    // runs slowly (as under the sanitizers).
+    shown += standardError();
     EXPECT_NE(shown.find("导出dxf: 无法打开登录所请求的数据库 \"PartsDb.sqlite\"。登录失败。"),
               std::string::npos)
         << shown;

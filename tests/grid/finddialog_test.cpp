@@ -208,6 +208,24 @@ TEST_F(FindDialog, ScopeListFollowsTheVisibleColumns) {
             EXPECT_TRUE(d.dlg.searchFromStart());
         }));
     }
+    // The first column (the last, "FILE", is above); a hidden current column whose caption is
+    // one letter short of an entry, one letter longer, or equal but for case.
+    const struct {
+        int currentColumn;
+        const char* hiddenCaption;
+        int chosen;
+    } more[] = {
+        {0, "", 0}, {2, "Fil", 5}, {2, "Files", 5}, {2, "file", 2}, {2, "ile", 5},
+    };
+    for (const auto& c : more) {
+        SCOPED_TRACE(testing::Message() << c.currentColumn << " " << c.hiddenCaption);
+        if (*c.hiddenCaption != 0) grid_->column(2).title = c.hiddenCaption;
+        grid_->setCurrentColumn(c.currentColumn);
+        EXPECT_TRUE(withDialog(grid_.get(), [&](const Dialog& d) {
+            EXPECT_EQ(d.scopeItems(), expected);
+            EXPECT_EQ(d.scope()->currentIndex(), c.chosen);
+        }));
+    }
 }
 
 TEST_F(FindDialog, AScopeEntryFollowsItsColumnWhenColumnsMove) {
@@ -265,6 +283,56 @@ TEST_F(FindDialog, EnterStepsThroughTheMatchesAndEscCloses) {
         d.key(Qt::Key_Escape);
         EXPECT_FALSE(d.dlg.isVisible());
     }));
+}
+
+// Closing the dialog gives the grid's window and the grid the focus back by
+// itself: where no window manager activates a window (a kiosk, a bare X
+// session), nothing else would, and keys would go nowhere.
+TEST_F(FindDialog, ClosingGivesTheFocusBackWithoutAWindowManager) {
+    load(12);
+    goTo(5, 1);
+    const struct {
+        const char* why;
+        int closeKey;
+    } cases[] = {{"Esc", Qt::Key_Escape}, {"the close button", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        focusGrid();
+        ASSERT_TRUE(withDialog(grid_.get(), [&](const Dialog& d) {
+            d.type(QStringLiteral("PN-3"));
+            d.key(Qt::Key_Return);
+            if (c.closeKey != 0) {
+                d.key(c.closeKey);
+            } else {
+                QTest::mouseClick(d.get<QPushButton>("bCancel"), Qt::LeftButton);
+            }
+            EXPECT_FALSE(d.dlg.isVisible());
+        }));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &window_);
+        EXPECT_TRUE(grid_->hasFocus());
+        EXPECT_EQ(query_.recNo(), 3);
+        // Keys reach the grid at once, without a click.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(query_.recNo(), 4);
+    }
+}
+
+// Opened from the cell editor and closed with the editor still open (no
+// match elsewhere closed it): the focus goes back to the editor.
+TEST_F(FindDialog, ClosingGivesTheFocusBackToAnEditorStillOpen) {
+    load(12);
+    goTo(2, 5);
+    focusGrid();
+    key(Qt::Key_F2);
+    ASSERT_TRUE(grid_->editorOpen());
+    QWidget* editor = grid_->editorWidget();
+    EXPECT_TRUE(withDialog(editor, [&](const Dialog& d) { d.key(Qt::Key_Escape); }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &window_);
+    EXPECT_TRUE(grid_->editorOpen());
+    EXPECT_TRUE(editor->hasFocus());
 }
 
 TEST_F(FindDialog, AnOpenListKeepsEnterAndEsc) {
@@ -369,13 +437,21 @@ TEST_F(FindDialog, HistoryIgnoresCaseAndHasNoBound) {
         d.key(Qt::Key_Return);
         EXPECT_EQ(d.history(), (QStringList{QStringLiteral("ABC"), qs("图号ｘ")}));
         EXPECT_EQ(d.text()->currentText(), qs("图号Ｘ"));  // what was typed stays
+        // One character shorter or longer (a blank too) is another text.
+        for (const char* other : {"AB", "ABC ", "abcd", " abc"}) {
+            d.type(QString::fromLatin1(other));
+            d.key(Qt::Key_Return);
+        }
+        EXPECT_EQ(d.history(), (QStringList{QStringLiteral("ABC"), qs("图号ｘ"),
+                                            QStringLiteral("AB"), QStringLiteral("ABC "),
+                                            QStringLiteral("abcd"), QStringLiteral(" abc")}));
 
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 3000; ++i) {
             d.text()->setEditText(QStringLiteral("text %1").arg(i));
             d.key(Qt::Key_Return);
         }
-        EXPECT_EQ(d.text()->count(), 3002);
+        EXPECT_EQ(d.text()->count(), 3006);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     }));
 }

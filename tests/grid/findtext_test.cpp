@@ -64,6 +64,77 @@ TEST(TextMatcher, MatchingCaseAndCharacterBoundaries) {
     }
 }
 
+// Each rule at both ends of its range: a match at the first and at the last
+// byte of the cell, texts one byte shorter and one byte longer, the first and
+// last letter of a-z against the characters just outside it, and the first
+// and last lead byte of a double-byte character against the bytes beside them.
+TEST(TextMatcher, NearMissesAtBothEndsOfEachRule) {
+    const auto any = FindMatching::Anywhere;
+    const auto whole = FindMatching::Whole;
+    const auto begin = FindMatching::Beginning;
+    const MatchCase cases[] = {
+        // Anywhere: at the very start and the very end, and one byte short.
+        {"abcdef", "ABC", any, true, true},
+        {"abcdef", "DEF", any, true, true},
+        {"abcde", "DEF", any, true, false},
+        {"bcdef", "ABC", any, true, false},
+        {"abc", "abc", any, false, true},    // as long as the cell
+        {"abc", "abcd", any, false, false},  // one byte longer
+        {"abc", "xabc", any, false, false},
+        // Whole: one byte shorter or longer, or the last byte different.
+        {"abc", "ab", whole, false, false},
+        {"abc", "abcd", whole, false, false},
+        {"abc", "abd", whole, false, false},
+        {"abc", "bbc", whole, false, false},
+        // Beginning: the whole cell, one byte longer, the last byte different.
+        {"abc", "abc", begin, false, true},
+        {"abc", "abcd", begin, false, false},
+        {"abc", "abd", begin, false, false},
+        {"abc", "a", begin, false, true},
+        {"abc", "b", begin, false, false},
+        // Letter case: 'a' and 'z' fold, the characters just outside do not
+        // ('`' is not '@', '{' is not '['), nor do digits.
+        {"A", "a", any, true, true},
+        {"Z", "z", any, true, true},
+        {"a", "A", any, true, true},
+        {"z", "Z", whole, true, true},
+        {"@", "`", any, true, false},
+        {"`", "@", any, true, false},
+        {"[", "{", any, true, false},
+        {"{", "[", whole, true, false},
+        {"1", "1", whole, true, true},
+        // Lead bytes are 0x81..0xFE: after one of them 'a' is its second
+        // byte; after 0x80 or 0xFF, a byte of its own, 'a' stands alone.
+        {"\x80"
+         "a",
+         "a", any, false, true},
+        {"\x81"
+         "a",
+         "a", any, false, false},
+        {"\xFE"
+         "a",
+         "a", any, false, false},
+        {"\xFF"
+         "a",
+         "a", any, false, true},
+        {"\x80"
+         "a",
+         "A", any, true, true},
+        {"\xFE"
+         "a",
+         "A", any, true, false},
+        // A lead byte as the last byte of a cell is a character of its own.
+        {"a\x81", "\x81", any, false, true},
+        {"a\x81", "a\x81", begin, false, true},
+    };
+    for (const MatchCase& c : cases) {
+        TextMatcher matcher(c.text, c.matching, c.caseInsensitive);
+        EXPECT_EQ(matcher.matches(c.cell), c.matches)
+            << c.cell << " / " << c.text << " matching " << static_cast<int>(c.matching)
+            << (c.caseInsensitive ? " without case" : " with case");
+    }
+}
+
 TEST(TextMatcher, OneMatcherServesManyCells) {
     // The fold buffer is reused: a long cell before a short one leaves nothing behind.
     TextMatcher matcher("ab", FindMatching::Whole, true);

@@ -101,6 +101,27 @@ TEST_F(GridFind, DirectionsScopesAndMatchings) {
         {"beginning: an empty text stops at the next cell", 1, 1, "", "", 0, D::Down, begin, 2, 1},
         {"anywhere: an empty text never matches", 1, 1, "", "", kAll, D::All, any, 0, 0},
         {"no match", 3, 4, "", "nothing", kAll, D::Down, any, 0, 0},
+        // The ends of the rows and of the columns, from both sides.
+        {"all columns: Down from the last column to the next record's first", 1, 5, "", "2", kAll,
+         D::Down, whole, 2, 0},
+        {"all columns: Down from the first column skips it, wraps back", 2, 0, "", "2", kAll,
+         D::Down, whole, 2, 0},
+        {"all columns: Up from the first column to the previous record's last", 3, 0, "",
+         "/p/abc.dxf", kAll, D::Up, whole, 2, 5},
+        {"all columns: the last cell of the last record, Down from the first", 1, 0, "", "/p/abc",
+         kAll, D::Down, whole, 5, 5},
+        {"all columns: the first cell of the first record, Up from the last", 5, 5, "", "1", kAll,
+         D::Up, whole, 1, 0},
+        {"one column: Down from the last record wraps to the first", 5, 1, "", "abc", kNoCase,
+         D::Down, whole, 1, 1},
+        {"one column: Up from the first record wraps to the last", 1, 1, "", "zzz", kNoCase, D::Up,
+         whole, 5, 1},
+        {"the first column as the scope", 1, 3, "RowNum", "5", 0, D::Down, whole, 5, 0},
+        {"the last column as the scope", 5, 1, "FilePath", "/p/x.dxf", 0, D::Up, whole, 1, 5},
+        {"beginning: one character longer than the cell", 1, 0, "ComponentNo", "zzzz", 0, D::All,
+         begin, 0, 0},
+        {"whole: one character short of the cell", 1, 0, "ComponentNo", "zz", 0, D::All, whole, 0,
+         0},
     };
     loadSample();
     for (const FindCase& c : cases) {

@@ -136,6 +136,58 @@ TEST_F(GridMouse, ShiftClickOnAColumnAfterARecordSelectionStartsAtTheAnchor) {
     EXPECT_EQ(selectedColumns(), (std::vector<int>{0, 1}));
 }
 
+// One rule everywhere in the grid: the second press of a double click is
+// only the grid's double click, which does nothing; a double click acts as
+// its first click. A drag begun on that press moves nothing either.
+TEST_F(GridMouse, TheSecondPressOfADoubleClickIsNoPressAnywhere) {
+    load(8);
+    // Through the window, as the window system delivers it: press, release,
+    // the second press as a double click, release.
+    auto doubleClick = [&](QPoint at, Qt::KeyboardModifiers mods) {
+        QTest::mouseDClick(window_.windowHandle(), Qt::LeftButton, mods,
+                           grid_->viewport()->mapTo(&window_, at));
+    };
+    goTo(1, 0);
+    doubleClick(columnZone(2), kCtrl);
+    EXPECT_EQ(selectedColumns(), std::vector<int>{2});
+    doubleClick(indicatorPoint(3), kCtrl);
+    EXPECT_EQ(markedRecNos(), std::vector<int>{3});
+    doubleClick(indicatorPoint(5), kShift);
+    EXPECT_EQ(markedRecNos(), (std::vector<int>{3, 4, 5}));
+    // On a cell that was not current: it becomes current, and the second
+    // press is no click on the current cell, so no editor opens.
+    doubleClick(cellCenter(2, 6), Qt::NoModifier);
+    EXPECT_EQ(query_.recNo(), 6);
+    EXPECT_EQ(grid_->currentColumn(), 2);
+    EXPECT_FALSE(grid_->editorOpen());
+
+    // Drags begun on the second press, from a data cell, an indicator cell,
+    // the column strip and a column boundary.
+    auto dragFromSecondPress = [&](QPoint from, QPoint to) {
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent second(QEvent::MouseButtonDblClick, from, grid_->viewport()->mapToGlobal(from),
+                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid_->viewport(), &second);
+        QMouseEvent move(QEvent::MouseMove, to, grid_->viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid_->viewport(), &move);
+        QTest::mouseRelease(grid_->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    };
+    dragFromSecondPress(cellCenter(1, 2), cellCenter(3, 4));
+    EXPECT_TRUE(grid_->selection().empty());
+    EXPECT_EQ(query_.recNo(), 2);
+    EXPECT_EQ(grid_->currentColumn(), 1);
+    dragFromSecondPress(indicatorPoint(2), indicatorPoint(5));
+    EXPECT_EQ(markedRecNos(), std::vector<int>{2});
+    dragFromSecondPress(columnZone(1), columnZone(3));
+    EXPECT_EQ(selectedColumns(), std::vector<int>{1});
+    const QRect title = grid_->cellRect(2, 0);
+    const QPoint edge(title.right() + 1, title.top() + 3);
+    dragFromSecondPress(edge, edge + QPoint(40, 0));
+    EXPECT_EQ(grid_->column(1).width, 200);
+    EXPECT_EQ(grid_->mouseState(), TDBGridEh::GridMouseState::Normal);
+}
+
 TEST_F(GridMouse, ClosedDataSetOnlyTakesTheFocus) {
     focusElsewhere();
     click(indicatorPoint(1));

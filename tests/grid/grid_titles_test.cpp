@@ -1,6 +1,9 @@
 // The title row: title buttons and sort markers, column sizing, column moving.
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyleHints>
+#include <QWheelEvent>
+#include <functional>
 #include <typeindex>
 
 #include "data/fieldtype.h"
@@ -265,6 +268,74 @@ TEST_F(GridTitles, AMarkerChangeRepaintsTheTitleRowOnly) {
     EXPECT_TRUE(spy.painted.subtracted(QRegion(titleRow)).isEmpty());
 }
 
+// A click, a move and a resize repaint what they changed and little more:
+// every pixel that differs afterwards lies in the repainted region, and the
+// region keeps off the titles and columns that stayed as they were.
+TEST_F(GridTitles, RepaintsCoverWhatChangedAndNoMore) {
+    loadTyped(20);
+    struct PaintSpy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } spy;
+    const int height = grid_->viewport()->height();
+    auto strip = [&](int first, int last) {  // data columns first..last, full height
+        const int left = title(first).left();
+        return QRect(left, 0, title(last).right() - left + 1, height);
+    };
+    const struct {
+        const char* why;
+        std::function<void()> act;
+        std::function<QRegion()> within;  // after the act
+        std::function<QRegion()> outside;
+    } cases[] = {
+        {"first marker", [&] { click(titlePoint(2)); }, [&] { return QRegion(title(2)); },
+         [&] { return QRegion(title(1)) + title(3); }},
+        {"marker moves on", [&] { click(titlePoint(4)); },
+         [&] { return QRegion(title(2)) + title(4); },
+         [&] { return QRegion(title(3)) + title(5) + title(1); }},
+        // The drop marker, 7 pixels wide on the destination's edge, leaves
+        // its own strip to repaint when it goes.
+        {"move right", [&] { drag(titlePoint(1), titlePoint(3)); },
+         [&] { return QRegion(strip(1, 3).adjusted(-4, 0, 4, 0)); },
+         [&] { return QRegion(title(0).adjusted(0, 0, -4, 0)) + title(4).adjusted(4, 0, 0, 0); }},
+        {"move left, first column", [&] { drag(titlePoint(4), titlePoint(0)); },
+         [&] { return QRegion(strip(0, 4).adjusted(-4, 0, 4, 0)); },
+         [&] { return QRegion(title(5).adjusted(4, 0, 0, 0)); }},
+        {"resize",
+         [&] {
+             drag(QPoint(boundary(3) - 1, titlePoint(3).y()),
+                  QPoint(boundary(3) + 30, titlePoint(3).y()));
+         },
+         [&] { return QRegion(QRect(title(3).left(), 0, grid_->viewport()->width(), height)); },
+         [&] { return QRegion(title(2)) + title(0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QImage before = grab();
+        grid_->viewport()->installEventFilter(&spy);
+        QApplication::processEvents();
+        spy.painted = QRegion();
+        c.act();
+        QApplication::processEvents();
+        grid_->viewport()->removeEventFilter(&spy);
+        const QImage after = grab();
+        EXPECT_FALSE(spy.painted.isEmpty());
+        EXPECT_TRUE(spy.painted.subtracted(c.within()).isEmpty());
+        EXPECT_FALSE(spy.painted.intersects(c.outside()));
+        int missed = 0;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (before.pixel(x, y) != after.pixel(x, y) && !spy.painted.contains(QPoint(x, y)))
+                    ++missed;
+            }
+        }
+        EXPECT_EQ(missed, 0) << "changed pixels left unpainted";
+    }
+}
+
 TEST_F(GridTitles, APressedTitleIsSunkenWhileTheMouseIsOverIt) {
     loadTyped(3);
     click(titlePoint(1));  // a marker, to see it shift with the caption
@@ -328,16 +399,20 @@ TEST_F(GridTitles, SizingZoneEdges) {
     loadTyped(3);
     const int titleY = title(1).top() + 3;
     const struct {
-        int dx;
+        int column, dx;
         bool sizing;
-    } cases[] = {{-4, false}, {-3, true}, {0, true}, {4, true}, {5, false}};
+    } cases[] = {{1, -4, false}, {1, -3, true},  {1, 0, true},  {1, 4, true},
+                 {1, 5, false},  {0, -4, false}, {0, -3, true}, {0, 4, true},
+                 {5, -4, false}, {5, -3, true},  {5, 4, true},  {5, 5, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.dx);
-        const QPoint at(boundary(1) + c.dx, titleY);
+        SCOPED_TRACE(testing::Message() << "column " << c.column << " dx " << c.dx);
+        const QPoint at(boundary(c.column) + c.dx, titleY);
         EXPECT_EQ(grid_->cursorAt(at) == TDBGridEh::GridCursor::SizeColumn, c.sizing);
+        // Right of the last column there is no title to press.
+        const bool overTitle = grid_->hitTest(at).area == grid::HitArea::Title;
         press(at);
         EXPECT_EQ(grid_->mouseState() == Mouse::ColumnSizing, c.sizing);
-        EXPECT_EQ(grid_->pressedTitle() >= 0, !c.sizing);  // the zone comes before the button
+        EXPECT_EQ(grid_->pressedTitle() >= 0, !c.sizing && overTitle);  // the zone comes first
         QTest::keyClick(grid_.get(), Qt::Key_Escape);
         release(at);
         EXPECT_EQ(grid_->mouseState(), Mouse::Normal);
@@ -355,6 +430,26 @@ TEST_F(GridTitles, SizingZoneEdges) {
               TDBGridEh::GridCursor::SizeColumn);
     // The last column's boundary is a zone too.
     EXPECT_EQ(grid_->cursorAt(QPoint(boundary(5) + 2, titleY)), TDBGridEh::GridCursor::SizeColumn);
+}
+
+// The column-select strip is the lowest 7 pixels of a title: its top pixel
+// selects the column, the pixel above it presses the title; the same for the
+// first and the last data column.
+TEST_F(GridTitles, TheColumnSelectStripEndsAtItsTopPixel) {
+    loadTyped(3);
+    for (int column : {0, 5}) {
+        SCOPED_TRACE(column);
+        const QRect t = title(column);
+        const int x = t.left() + t.width() / 3;
+        const int stripTop = t.bottom() + 1 - 7;
+        click(QPoint(x, stripTop - 1));
+        EXPECT_TRUE(grid_->selection().empty());
+        EXPECT_NE(grid_->column(column).sortMarker, kNone);
+        click(QPoint(x, stripTop));
+        EXPECT_EQ(grid_->selection().columns().columns(), std::vector<int>{column});
+        key(Qt::Key_Escape);
+        grid_->setSortMarker(column, kNone);
+    }
 }
 
 TEST_F(GridTitles, DraggingABoundarySizesTheColumn) {
@@ -491,6 +586,92 @@ TEST_F(GridTitles, MovingBeyondTheEdgeScrollsAColumnEveryTick) {
     release(outside);
     EXPECT_EQ(fieldOrder().back(), "RowNum");
     EXPECT_FALSE(grid_->dropMarker()->isVisible());
+}
+
+// The destination follows the mouse whatever scrolls the columns under it:
+// the keys that move the current column sideways, and a sideways wheel.
+TEST_F(GridTitles, DuringAMoveTheDestinationFollowsTheMouseAfterAnyScroll) {
+    grid_->setGeometry(0, 0, 360, 300);
+    const std::vector<std::string> start = {"RowNum",  "ComponentNo", "ComponentVer",
+                                            "Station", "SuccessName", "FilePath"};
+    const struct {
+        const char* why;
+        int currentColumn;
+        std::function<void(TDBGridEh&)> scroll;
+    } cases[] = {
+        {"End", 0, [](TDBGridEh& g) { QTest::keyClick(&g, Qt::Key_End); }},
+        {"Tab", 2, [](TDBGridEh& g) { QTest::keyClick(&g, Qt::Key_Tab); }},
+        {"Right", 2, [](TDBGridEh& g) { QTest::keyClick(&g, Qt::Key_Right); }},
+        {"Ctrl+Right", 0, [](TDBGridEh& g) { QTest::keyClick(&g, Qt::Key_Right, kCtrl); }},
+        {"wheel", 0,
+         [](TDBGridEh& g) {
+             const QPoint at(100, 10);
+             QWheelEvent wheel(at, g.viewport()->mapToGlobal(at), QPoint(), QPoint(-120, 0),
+                               Qt::LeftButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(g.viewport(), &wheel);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        loadTyped(3);
+        ASSERT_EQ(fieldOrder(), start);
+        goTo(1, c.currentColumn);
+        grid_->horizontalScrollBar()->setValue(0);
+        ASSERT_EQ(grid_->layout().leftColumn(), 0);
+        // Column 1 dragged onto column 2, which stays under the mouse.
+        press(titlePoint(1));
+        const QPoint mouse = titlePoint(2);
+        moveTo(mouse);
+        ASSERT_EQ(grid_->moveTo(), 2);
+        c.scroll(*grid_);
+        ASSERT_GT(grid_->layout().leftColumn(), 0);
+        const int under = grid_->hitTest(mouse).column;
+        ASSERT_GE(under, 0);
+        EXPECT_EQ(grid_->moveTo(), under);
+        // The marker stands on the edge of the column now under the mouse.
+        const QRect t = title(under);
+        const int lineX = under > 1 ? t.right() : t.left() - 1;
+        EXPECT_EQ(grid_->dropMarker()->mapToGlobal(QPoint(3, 0)).x(),
+                  grid_->viewport()->mapToGlobal(QPoint(lineX, 0)).x());
+        release(mouse);
+        std::vector<std::string> expected = start;
+        const std::string moved = expected[1];
+        expected.erase(expected.begin() + 1);
+        expected.insert(expected.begin() + under, moved);
+        EXPECT_EQ(fieldOrder(), expected);
+        grid_->moveColumn(under, 1);  // back to the starting order
+    }
+}
+
+// Every column between origin and destination shifts one place towards the
+// origin, both ways, between the first and the last position included.
+TEST_F(GridTitles, AMoveShiftsTheColumnsBetweenByOnePlace) {
+    loadTyped(3);
+    const std::vector<std::string> start = fieldOrder();
+    const struct {
+        int from, to;
+        std::vector<int> order;  // indexes into the starting order
+    } cases[] = {
+        {5, 0, {5, 0, 1, 2, 3, 4}},  {0, 5, {1, 2, 3, 4, 5, 0}}, {4, 1, {0, 4, 1, 2, 3, 5}},
+        {1, 4, {0, 2, 3, 4, 1, 5}},  {1, 0, {1, 0, 2, 3, 4, 5}}, {4, 5, {0, 1, 2, 3, 5, 4}},
+        {3, 3, {0, 1, 2, 3, 4, 5}},  {6, 0, {0, 1, 2, 3, 4, 5}}, {0, 6, {0, 1, 2, 3, 4, 5}},
+        {-1, 0, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        grid_->moveColumn(c.from, c.to);
+        std::vector<std::string> expected;
+        for (int i : c.order) expected.push_back(start[i]);
+        EXPECT_EQ(fieldOrder(), expected);
+        // Back to the starting order for the next case.
+        if (c.from != c.to && c.from >= 0 && c.from < 6 && c.to >= 0 && c.to < 6)
+            grid_->moveColumn(c.to, c.from);
+        ASSERT_EQ(fieldOrder(), start);
+    }
+    // Through the mouse, leftwards onto the first data column.
+    drag(titlePoint(4), titlePoint(0));
+    EXPECT_EQ(fieldOrder(), (std::vector<std::string>{start[4], start[0], start[1], start[2],
+                                                      start[3], start[5]}));
 }
 
 TEST_F(GridTitles, OneDataColumnMovesNowhere) {

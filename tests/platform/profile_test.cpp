@@ -181,27 +181,45 @@ struct stat statOf(const std::string& path) {
 }
 
 // A folder where the writer may not create files, holding a file it may
-// write: the file is written in place (no temporary file can be made there).
+// write: the file is written in place (no temporary file can be made there),
+// and cut to its new length: a shorter text leaves nothing of the old tail.
 TEST(ProfileWrite, WritesInPlaceWhereTheFolderTakesNoNewFile) {
-    TempDir dir;
-    ::chmod(dir.path().c_str(), 0755);
-    const std::string folder = dir.file("Config");
-    const std::string path = folder + "/Config.ini";
-    std::filesystem::create_directory(folder);
-    dir.write("Config/Config.ini", "[option]\r\nclose=0\r\n");
-    ::chmod(path.c_str(), 0640);
-    if (isRoot()) {
-        ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherGroup), 0);
-        ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0);
-    }
-    ::chmod(folder.c_str(), 0555);
+    const struct {
+        const char* why;
+        std::string before, value, after;
+    } cases[] = {
+        {"one byte shorter", "[option]\r\nclose=10\r\n", "1", "[option]\r\nclose=1\r\n"},
+        {"much shorter", "[option]\r\nclose=1234567890\r\n; a comment\r\n[other]\r\nk=v\r\n", "1",
+         "[option]\r\nclose=1\r\n; a comment\r\n[other]\r\nk=v\r\n"},
+        {"same length", "[option]\r\nclose=0\r\n", "1", "[option]\r\nclose=1\r\n"},
+        {"one byte longer", "[option]\r\nclose=0\r\n", "10", "[option]\r\nclose=10\r\n"},
+        {"a key added", "[option]\r\n", "1", "[option]\r\nclose=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folder = dir.file("Config");
+        const std::string path = folder + "/Config.ini";
+        std::filesystem::create_directory(folder);
+        dir.write("Config/Config.ini", c.before);
+        ::chmod(path.c_str(), 0640);
+        if (isRoot()) {
+            ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherGroup), 0);
+            ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0);
+        }
+        ::chmod(folder.c_str(), 0555);
+        const ino_t inode = statOf(path).st_ino;
 
-    EXPECT_TRUE(writeAsOtherUser([&] { return writeProfileString(path, "option", "close", "1"); }));
-    EXPECT_EQ(dir.read("Config/Config.ini"), "[option]\r\nclose=1\r\n");
-    const struct stat st = statOf(path);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(st.st_uid, isRoot() ? kOtherUser : ::geteuid());
-    ::chmod(folder.c_str(), 0755);
+        EXPECT_TRUE(
+            writeAsOtherUser([&] { return writeProfileString(path, "option", "close", c.value); }));
+        EXPECT_EQ(dir.read("Config/Config.ini"), c.after);
+        const struct stat st = statOf(path);
+        EXPECT_EQ(st.st_ino, inode);  // the same file: written in place
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(st.st_uid, isRoot() ? kOtherUser : ::geteuid());
+        ::chmod(folder.c_str(), 0755);
+    }
 }
 
 // Whoever writes, the file keeps its owner and mode; it is replaced through a

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "grid/dbgrideh.h"
+#include "grid/detail/shapedtext.h"
 #include "grid/gridfontmetrics.h"
 
 namespace grid {
@@ -17,7 +18,9 @@ struct TDBGridEh::FontMeasures {
           text(textMetrics(gridFont)),
           small(smallFont),
           smallMetrics(smallFont),
-          smallText(textMetrics(smallFont)) {
+          smallText(textMetrics(smallFont)),
+          shaped(font, metrics),
+          shapedSmall(small, smallMetrics) {
         zeroes.fill(-1);
     }
     // Width of `digits` zeroes in the small font.
@@ -34,6 +37,9 @@ struct TDBGridEh::FontMeasures {
     QFontMetrics smallMetrics;
     TextMetrics smallText;
     mutable std::array<int, 103> zeroes;
+    // The cell texts and the record numbers, shaped once for every paint.
+    mutable detail::ShapedTextCache shaped;
+    mutable detail::ShapedTextCache shapedSmall;
 };
 
 }  // namespace grid

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The find dialog in a bare X server, without a window manager (as in a kiosk):
+# a click on a cell, Ctrl+F, typing, Enter, Esc, then Down twice with no click
+# in between. The grid must have the focus back after Esc: the current cell
+# drawn focused, and Down moving it. Leaves screenshots in the work folder
+# (the dialog, the grid after Esc, and after the two Downs) and prints the
+# window that has the input focus after Esc.
+# Needs: xvfb xauth xdotool imagemagick, and a build in build/ (or the folder
+# given as the first argument).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+work=$(mktemp -d)
+trap 'kill $app 2>/dev/null; sleep 0.5; kill $xvfb 2>/dev/null || true; rm -rf "$work/run"' EXIT
+
+mkdir -p "$work/run/Config"
+cp "$build/bin/ExportDxf" "$build/bin/libErrorInfo.so" "$work/run/"
+cp examples/DxfFiles.TXT "$work/run/"
+printf '[option]\r\nclose=0\r\n' > "$work/run/Config/Config.ini"
+
+export DISPLAY=:93 XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp & xvfb=$!
+sleep 1
+(cd "$work/run" && ./ExportDxf) & app=$!
+sleep 4
+
+shot() { import -window root "$work/$1.png"; }
+shot start
+# Without a frame the main window (800 x 559) is centred at (240, 120): the
+# 图号 column at x = 396, the second record at y = 180.
+xdotool mousemove 396 180 click 1
+sleep 0.5
+shot clicked
+xdotool key ctrl+f
+sleep 1.2
+xdotool type --delay 60 "1"
+xdotool key Return
+sleep 0.6
+shot dialog
+xdotool key Escape
+sleep 0.8
+shot after-esc
+echo "focus after Esc: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo none)"
+xdotool key Down
+sleep 0.3
+xdotool key Down
+sleep 0.5
+shot after-down
+echo "screenshots in $work"
