@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/data/connection.h"
-#include "platform/data/query.h"
-#include "platform/data/sqlite/sqliteengine.h"
-#include "platform/text.h"
+#include "data/connection.h"
+#include "data/query.h"
+#include "data/sqlite/sqliteengine.h"
 #include "support/temp_dir.h"
+#include "text/text.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void fail(sqlite3* db, const char* what) {
 }
 
 void fill(const std::string& path) {
-    data::SqliteEngine schema("bench", path);
+    data::sqlite::SqliteEngine schema("bench", path);
     schema.open();  // creates the parts database
     schema.close();
     sqlite3* db = nullptr;
@@ -106,7 +106,7 @@ void measure(const std::string& path, const char* title, const char* select) {
         bare = std::min(bare, bareLoop(path, select, bareRows));
 
         data::Connection connection([&](const data::ConnectionString&) {
-            return std::make_unique<data::SqliteEngine>("bench", path);
+            return std::make_unique<data::sqlite::SqliteEngine>("bench", path);
         });
         data::Query listAq(connection);
         listAq.setSql(select);

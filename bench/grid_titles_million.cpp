@@ -23,12 +23,12 @@
 #include <memory>
 #include <vector>
 
+#include "data/connection.h"
+#include "data/engine.h"
+#include "data/query.h"
 #include "grid/dbgrideh.h"
 #include "gridbench.h"
-#include "platform/data/connection.h"
-#include "platform/data/engine.h"
-#include "platform/data/query.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/engine.h"
 #include "support/memory_engine.h"
 
 namespace bench {

@@ -51,7 +51,7 @@ import_no="DN$(date +%Y%m%d)001"
 # module: the shell has no cp936_length(), which the program registers for its
 # size checks, and cannot take the program's schema. The shell's database
 # checks sizes with length() instead, the same work per value.
-python3 - "$work" src/platform/data/schema/sqlite.sql <<'PY'
+python3 - "$work" src/data/schema/sqlite.sql <<'PY'
 import sqlite3, sys
 work, schema = sys.argv[1], open(sys.argv[2], encoding="utf-8").read()
 def cp936_length(value):
@@ -106,8 +106,8 @@ for side in program shell; do
     grep -q 'USING INDEX IX_TbPartPdfs_FilePath_NoCase' <<< "$plan" ||
         { echo "FAILED: the $side side's purge does not use the NOCASE index: $plan" >&2; exit 1; }
 done
-grep -q 'COLLATE NOCASE' src/platform/data/sqlite/sqliteengine.cpp ||
-    { echo "FAILED: the engine's purge no longer compares without regard to case" >&2; exit 1; }
+grep -q 'COLLATE NOCASE' src/data/schema/sqliteprocedures.cpp ||
+    { echo "FAILED: the embedded database's purge no longer compares without regard to case" >&2; exit 1; }
 
 # hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds).
 # Medians, as the disk's flushes make single runs vary a lot; CPU time too.

@@ -19,11 +19,12 @@
 
 #include "app/core/listfile.h"
 #include "app/core/registrationrun.h"
+#include "data/connection.h"
+#include "data/factory/enginefactory.h"
+#include "data/query.h"
+#include "data/sqlite/sqliteengine.h"
+#include "data/sqlite/sqlitefunctions.h"
 #include "errors/errorgatewaytesting.h"
-#include "platform/data/connection.h"
-#include "platform/data/query.h"
-#include "platform/data/sqlite/detail/sqlitefunctions.h"
-#include "platform/data/sqlite/sqliteengine.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 
@@ -60,14 +61,14 @@ std::string listFile(int lines) {
 
 // A database file with the parts database in it, closed again.
 void createDatabase(const fs::path& path) {
-    data::SqliteEngine engine("bench", path.string());
+    data::sqlite::SqliteEngine engine("bench", path.string());
     engine.open();
     engine.close();
 }
 
 double timeProgram(const fs::path& folder, int expectedRows) {
     createDatabase(folder / "PartsDb.sqlite");
-    data::Connection connection;
+    data::Connection connection{data::factory::defaultEngineFactory()};
     connection.setConnectionString("Provider=SQLOLEDB.1;Data Source=sqlite:PartsDb.sqlite");
     data::Query tempAQ(connection), temp2AQ(connection), listAQ(connection);
     std::vector<std::string> cb, cb2;
@@ -116,7 +117,7 @@ double timeReference(const fs::path& folder, int expectedRows) {
     const auto start = Clock::now();
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) fail("open", sqlite3_errmsg(db));
-    data::detail::registerFunctions(db);  // the column sizes' checks call it
+    data::sqlite::registerFunctions(db);  // the column sizes' checks call it
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                  nullptr);
     int rows = 0;

@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "app/core/registrationrun.h"
+#include "data/connection.h"
+#include "data/factory/enginefactory.h"
+#include "data/query.h"
 #include "errors/errorgatewaytesting.h"
-#include "platform/data/connection.h"
-#include "platform/data/query.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "support/temp_dir.h"
+#include "text/text.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ int serverRowCount() {
 }
 
 double timeProgram(const std::string& connectionString, int expectedRows) {
-    data::Connection connection;
+    data::Connection connection{data::factory::defaultEngineFactory()};
     connection.setConnectionString(connectionString);
     data::Query tempAQ(connection), temp2AQ(connection), listAQ(connection);
     std::vector<std::string> cb, cb2;

@@ -9,5 +9,5 @@ cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 dir=$(mktemp -d /tmp/exportdxf-bench-pg-XXXXXX)
 trap 'bash tests/support/pgserver.sh stop "$dir"' EXIT
-PG_FSYNC=${FSYNC:-on} bash tests/support/pgserver.sh start "$dir" src/platform/data/schema/postgresql.sql
+PG_FSYNC=${FSYNC:-on} bash tests/support/pgserver.sh start "$dir" src/data/schema/postgresql.sql
 "$build/bin/bench_run_server" "$dir" "${2:-10000}"

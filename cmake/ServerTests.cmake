@@ -4,7 +4,7 @@
 set(EXPORTDXF_PG_DIR ${CMAKE_BINARY_DIR}/pgserver)
 add_test(NAME PgServerStart
          COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/pgserver.sh start ${EXPORTDXF_PG_DIR}
-                 ${PROJECT_SOURCE_DIR}/src/platform/data/schema/postgresql.sql)
+                 ${PROJECT_SOURCE_DIR}/src/data/schema/postgresql.sql)
 add_test(NAME PgServerStop
          COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/pgserver.sh stop ${EXPORTDXF_PG_DIR})
 set_tests_properties(PgServerStart PROPERTIES FIXTURES_SETUP pg TIMEOUT 120)
@@ -27,10 +27,10 @@ function(exportdxf_server_tests name dir)
                FIXTURES_REQUIRED pg RESOURCE_LOCK pg TIMEOUT 300)
 endfunction()
 
-exportdxf_server_tests(platform_data_server_tests ${PROJECT_SOURCE_DIR}/tests/platform/data/odbc/server
-                       DEPS platform_data)
+exportdxf_server_tests(data_server_tests ${PROJECT_SOURCE_DIR}/tests/data/odbc/server
+                       DEPS data_factory)
 exportdxf_server_tests(app_core_server_tests ${PROJECT_SOURCE_DIR}/tests/app/core/server
-                       DEPS app_core)
+                       DEPS app_core data_factory)
 exportdxf_server_tests(app_server_tests ${PROJECT_SOURCE_DIR}/tests/app/server DEPS platform)
 # They start the program and the settings tool as built.
 add_dependencies(app_server_tests ExportDxf ErrorInfo ExportDxfSettings)

@@ -1,7 +1,7 @@
 // The connection-string parser on any text: never fails, every keyword it
 // reports is found again by value(), and writing the pairs back out in the
 // quoted form gives the same pairs when parsed again.
-#include "platform/data/connectionstring.h"
+#include "data/connectionstring.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -12,7 +12,7 @@
 
 #include "fuzzsupport.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

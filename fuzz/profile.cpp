@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzzsupport.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/factory/enginefactory.h"
 #include "fuzzsupport.h"
-#include "platform/data/connection.h"
-#include "platform/data/dberror.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "settings/settings.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
-    data::Connection connection;
+    data::Connection connection{data::factory::defaultEngineFactory()};
     std::string composed;
     settings::SetADOConString(connection, "ServerCfg.ini", composed);
     fuzzing::require(composed.rfind("Provider=SQLOLEDB.1;Password=", 0) == 0 ||
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::require(again == composed, "the same file composes the same string");
 
     try {
-        (void)data::defaultEngineFactory()(data::ConnectionString::parse(composed));
+        (void)data::factory::defaultEngineFactory()(data::ConnectionString::parse(composed));
     } catch (const data::DbError&) {
     }
     return 0;

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "data/dberror.h"
+#include "data/sqlite/sqliteengine.h"
+#include "data/sqlite/sqlitefunctions.h"
 #include "fuzzsupport.h"
-#include "platform/data/dberror.h"
-#include "platform/data/sqlite/detail/sqlitefunctions.h"
-#include "platform/data/sqlite/sqliteengine.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void openReference(Reference& ref) {
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     // The functions the schema uses are part of the database's layout.
-    fuzzing::require(data::detail::registerFunctions(raw) == SQLITE_OK, "functions registered");
+    fuzzing::require(data::sqlite::registerFunctions(raw) == SQLITE_OK, "functions registered");
     exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     exec(raw, schema());
     exec(raw, kRows);
@@ -179,7 +179,7 @@ bool runReference(Reference& ref, std::string_view utf8, Outcome& outcome) {
     return true;
 }
 
-Outcome fromEngine(data::SqliteEngine& engine, std::string_view sql) {
+Outcome fromEngine(data::sqlite::SqliteEngine& engine, std::string_view sql) {
     Outcome outcome;
     try {
         const data::ResultSet rs = engine.query(sql);
@@ -212,7 +212,7 @@ constexpr char kTables[] =
     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY "
     "name";
 
-void compareData(Reference& ref, data::SqliteEngine& engine) {
+void compareData(Reference& ref, data::sqlite::SqliteEngine& engine) {
     Outcome refTables, engineTables;
     ref.stepsLeft = kStepBudget * 10;
     fuzzing::require(runReference(ref, kTables, refTables) && refTables.ok,
@@ -248,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!compared(sql)) return 0;
     if (sql.find('\0') != std::string_view::npos) {
         // SQLite reads no further than a zero byte; the engine must only end.
-        data::SqliteEngine engine(":memory:", ":memory:", kBusyTimeoutMs);
+        data::sqlite::SqliteEngine engine(":memory:", ":memory:", kBusyTimeoutMs);
         engine.open();
         try {
             (void)engine.query(sql);
@@ -262,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Outcome expected;
     if (!runReference(ref, text::toUtf8(sql), expected)) return 0;
 
-    data::SqliteEngine engine(":memory:", ":memory:", kBusyTimeoutMs);
+    data::sqlite::SqliteEngine engine(":memory:", ":memory:", kBusyTimeoutMs);
     engine.open();
     engine.execute(kRows);
     const Outcome actual = fromEngine(engine, sql);

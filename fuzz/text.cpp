@@ -1,6 +1,6 @@
 // Code page 936 conversions, case folding and searching on any bytes. The
 // input is two texts separated by a zero byte.
-#include "platform/text.h"
+#include "text/text.h"
 
 #include <QString>
 #include <cstddef>

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzzsupport.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string err(fuzzing::asText(data, size));

@@ -4,8 +4,8 @@
 
 #include "app/mainwindow.h"
 #include "app/startupprobe.h"
-#include "platform/ui/application.h"
-#include "platform/ui/platformservices.h"
+#include "ui/application.h"
+#include "ui/platformservices.h"
 
 int main(int argc, char** argv) {
     ui::Application application(argc, argv);

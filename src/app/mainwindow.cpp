@@ -17,13 +17,14 @@
 #include <array>
 
 #include "app/core/registrationrun.h"
+#include "data/connection.h"
+#include "data/factory/enginefactory.h"
+#include "data/query.h"
 #include "grid/dbgrideh.h"
-#include "platform/data/connection.h"
-#include "platform/data/query.h"
-#include "platform/text.h"
-#include "platform/ui/application.h"
-#include "platform/ui/errorhandler.h"
 #include "settings/settings.h"
+#include "text/text.h"
+#include "ui/application.h"
+#include "ui/errorhandler.h"
 
 namespace app {
 
@@ -86,7 +87,7 @@ void TFExportPdf::createControls() {
     E_Ver->setGeometry(200, 352, 97, 21);
     E_Ver->hide();
 
-    ADOConnection1 = std::make_unique<data::Connection>();
+    ADOConnection1 = std::make_unique<data::Connection>(data::factory::defaultEngineFactory());
     TempAQ = std::make_unique<data::Query>(*ADOConnection1);
     Temp2AQ = std::make_unique<data::Query>(*ADOConnection1);
     ListAQ = std::make_unique<data::Query>(*ADOConnection1);

@@ -2,10 +2,10 @@
 
 #include <charconv>
 
+#include "data/query.h"
+#include "data/storedproc.h"
 #include "db/conversionerror.h"
 #include "db/statementrunner.h"
-#include "platform/data/query.h"
-#include "platform/data/storedproc.h"
 
 namespace db {
 namespace {

@@ -4,7 +4,7 @@
 // every failure reaches the caller. Texts are code page 936.
 #include <string>
 
-#include "platform/data/connection.h"
+#include "data/connection.h"
 
 namespace db {
 

@@ -6,8 +6,8 @@
 
 #include "db/translatedberror.h"
 #include "errors/errorgateway.h"
-#include "platform/text.h"
 #include "platform/waitcursor.h"
+#include "text/text.h"
 
 namespace db {
 namespace {

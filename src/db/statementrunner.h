@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/data/query.h"
+#include "data/query.h"
 
 namespace db {
 

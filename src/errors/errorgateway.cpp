@@ -7,7 +7,7 @@
 #include "errors/errorgatewaytesting.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace errors {
 namespace {

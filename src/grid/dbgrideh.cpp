@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/catalogue.h"
+#include "data/dberror.h"
 #include "grid/detail/dropmarker.h"
 #include "grid/detail/fontmeasures.h"
-#include "platform/data/catalogue.h"
-#include "platform/data/dberror.h"
-#include "platform/ui/appfont.h"
-#include "platform/ui/errorhandler.h"
+#include "ui/appfont.h"
+#include "ui/errorhandler.h"
 
 namespace grid {
 namespace {

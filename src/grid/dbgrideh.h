@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
+#include "data/query.h"
 #include "grid/findtext.h"
 #include "grid/gridlayout.h"
 #include "grid/gridselection.h"
 #include "grid/sortmarker.h"
-#include "platform/data/query.h"
 
 class QLineEdit;
 class QTimer;

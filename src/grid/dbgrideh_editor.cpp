@@ -7,7 +7,7 @@
 
 #include "grid/dbgrideh.h"
 #include "grid/executefinddialog.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace grid {
 

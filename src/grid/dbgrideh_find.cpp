@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/fieldtype.h"
 #include "grid/dbgrideh.h"
 #include "grid/detail/suspenddisplay.h"
-#include "platform/data/fieldtype.h"
 
 namespace grid {
 namespace {

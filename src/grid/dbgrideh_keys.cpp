@@ -4,10 +4,10 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include "data/dberror.h"
 #include "grid/dbgrideh.h"
 #include "grid/detail/suspenddisplay.h"
 #include "grid/executefinddialog.h"
-#include "platform/data/dberror.h"
 #include "platform/messagebox.h"
 
 namespace grid {

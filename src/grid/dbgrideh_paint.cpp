@@ -8,7 +8,7 @@
 #include "grid/dbgrideh.h"
 #include "grid/detail/fontmeasures.h"
 #include "grid/gridcolors.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace grid {
 

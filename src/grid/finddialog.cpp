@@ -13,8 +13,8 @@
 #include <QWindow>
 
 #include "grid/dbgrideh.h"
-#include "platform/text.h"
-#include "platform/ui/appfont.h"
+#include "text/text.h"
+#include "ui/appfont.h"
 
 namespace grid {
 namespace {

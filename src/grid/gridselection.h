@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/data/query.h"
+#include "data/query.h"
 
 namespace grid {
 

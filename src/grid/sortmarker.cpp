@@ -1,6 +1,6 @@
 #include "grid/sortmarker.h"
 
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace grid {
 

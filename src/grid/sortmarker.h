@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/data/fieldtype.h"
+#include "data/fieldtype.h"
 
 namespace grid {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace platform {
 

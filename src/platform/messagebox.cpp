@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace platform {
 namespace {

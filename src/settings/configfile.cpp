@@ -3,8 +3,8 @@
 
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "platform/text.h"
 #include "settings/settings.h"
+#include "text/text.h"
 
 namespace settings {
 namespace {

@@ -1,13 +1,13 @@
 #include <QString>
 #include <string>
 
-#include "platform/data/connection.h"
-#include "platform/data/connectionstring.h"
+#include "data/connection.h"
+#include "data/connectionstring.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/profile.h"
-#include "platform/text.h"
 #include "settings/settings.h"
+#include "text/text.h"
 
 namespace settings {
 namespace {

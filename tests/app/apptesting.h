@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "platform/ui/application.h"
 #include "support/exe_dir.h"
 #include "support/recording_boxes.h"
+#include "ui/application.h"
 
 namespace testing_support {
 

@@ -18,8 +18,8 @@
 
 #include "apptesting.h"
 #include "platform/profile.h"
-#include "platform/text.h"
 #include "support/temp_dir.h"
+#include "text/text.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <stdexcept>
 
 #include "apptesting.h"
+#include "data/connection.h"
+#include "data/query.h"
 #include "grid/dbgrideh.h"
-#include "platform/data/connection.h"
-#include "platform/data/query.h"
 #include "platform/profile.h"
-#include "platform/text.h"
 #include "settings/settings.h"
+#include "text/text.h"
 
 namespace {
 

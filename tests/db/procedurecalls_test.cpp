@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "data/query.h"
 #include "db/conversionerror.h"
 #include "db/statementrunner.h"
 #include "db/translatedberror.h"
-#include "platform/data/query.h"
-#include "platform/text.h"
 #include "scriptedengine.h"
 #include "shownmessages.h"
 #include "tempdatabase.h"
+#include "text/text.h"
 
 namespace {
 

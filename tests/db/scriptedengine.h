@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/connection.h"
-#include "platform/data/dberror.h"
-#include "platform/data/engine.h"
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/engine.h"
 #include "platform/waitcursor.h"
 #include "support/null_engine.h"
 

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "data/catalogue.h"
+#include "data/factory/enginefactory.h"
+#include "data/query.h"
+#include "data/sqlite/sqliteengine.h"
 #include "db/translatedberror.h"
-#include "platform/data/catalogue.h"
-#include "platform/data/query.h"
-#include "platform/data/sqlite/sqliteengine.h"
-#include "platform/text.h"
 #include "scriptedengine.h"
 #include "shownmessages.h"
 #include "support/temp_dir.h"
 #include "tempdatabase.h"
+#include "text/text.h"
 
 namespace {
 
@@ -354,9 +355,9 @@ TEST(StatementRunnerOnSqliteLocked, TimeoutsAreRetriedThreeTimes) {
         int engines = 0;
         data::Connection connection([&](const data::ConnectionString&) {
             ++engines;
-            return std::make_unique<data::SqliteEngine>(path, path, 20);
+            return std::make_unique<data::sqlite::SqliteEngine>(path, path, 20);
         });
-        data::Connection other;
+        data::Connection other{data::factory::defaultEngineFactory()};
         other.setConnectionString("Data Source=sqlite:" + path);
         data::Query locker(other);
         locker.setSql("begin exclusive");

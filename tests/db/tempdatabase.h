@@ -3,7 +3,8 @@
 // own, removed afterwards, and the wait cursor and ShowErrMsg recorded.
 #include <gtest/gtest.h>
 
-#include "platform/data/connection.h"
+#include "data/connection.h"
+#include "data/factory/enginefactory.h"
 #include "scriptedengine.h"
 #include "shownmessages.h"
 #include "support/temp_dir.h"
@@ -23,7 +24,7 @@ class TempDatabase : public testing::Test {
     TempDir dir_;  // made first and removed last, after the connection
 
   protected:
-    data::Connection connection;
+    data::Connection connection{data::factory::defaultEngineFactory()};
     CountingCursor cursor;
     ShownMessages shown{cursor};
 };

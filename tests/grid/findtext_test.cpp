@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <typeindex>
 
+#include "data/fieldtype.h"
 #include "grid/gridcolors.h"
 #include "grid/sortingservice.h"
 #include "gridfixture.h"
-#include "platform/data/fieldtype.h"
 
 using namespace testing_support;
 

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "data/connection.h"
+#include "data/engine.h"
+#include "data/query.h"
 #include "grid/dbgrideh.h"
-#include "platform/data/connection.h"
-#include "platform/data/query.h"
 #include "platform/messagebox.h"
-#include "platform/text.h"
 #include "support/memory_engine.h"
 #include "support/recording_boxes.h"
+#include "text/text.h"
 
 namespace testing_support {
 

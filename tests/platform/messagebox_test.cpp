@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/text.h"
 #include "platform/waitcursor.h"
+#include "text/text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/text.h"
 #include "settings/settings.h"
 #include "support/exe_dir.h"
+#include "text/text.h"
 
 namespace {
 

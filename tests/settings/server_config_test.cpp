@@ -2,12 +2,13 @@
 
 #include <vector>
 
-#include "platform/data/connection.h"
-#include "platform/data/connectionstring.h"
+#include "data/connection.h"
+#include "data/connectionstring.h"
+#include "data/factory/enginefactory.h"
 #include "platform/messagebox.h"
-#include "platform/text.h"
 #include "settings/settings.h"
 #include "support/exe_dir.h"
+#include "text/text.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ class SetADOConStringTest : public testing::Test {
     }
 
     testing_support::ExeDir exe;
-    data::Connection connection;
+    data::Connection connection{data::factory::defaultEngineFactory()};
     BoxRecorder boxes;
 };
 

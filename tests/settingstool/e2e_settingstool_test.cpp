@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/text.h"
 #include "support/temp_dir.h"
+#include "text/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data/engine.h"
+#include "data/engine.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data/resultset.h"
+#include "data/resultset.h"
 #include "support/null_engine.h"
 
 namespace testing_support {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data/engine.h"
-#include "platform/data/resultset.h"
+#include "data/engine.h"
+#include "data/resultset.h"
 
 namespace testing_support {
 

@@ -10,7 +10,7 @@
 
 #include "platform/filedescriptor.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace app {
 

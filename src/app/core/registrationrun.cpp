@@ -3,12 +3,12 @@
 #include <ctime>
 
 #include "app/core/listfile.h"
+#include "data/query.h"
 #include "db/procedurecalls.h"
 #include "db/statementrunner.h"
 #include "errors/errorgateway.h"
-#include "platform/data/query.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "text/text.h"
 
 namespace app {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/odbc/odbcengine.h"
+#include "data/query.h"
 #include "db/translatedberror.h"
-#include "platform/data/connection.h"
-#include "platform/data/dberror.h"
-#include "platform/data/odbc/odbcengine.h"
-#include "platform/data/query.h"
-#include "platform/text.h"
 #include "settingstool/core/detail/labelled.h"
+#include "text/text.h"
 
 namespace settingstool {
 namespace {

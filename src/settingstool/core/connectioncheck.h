@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/data/engine.h"
+#include "data/factory/enginefactory.h"
 
 namespace settingstool {
 
@@ -24,6 +24,6 @@ enum class CheckResult {
 // Never throws a DbError.
 CheckResult checkConnection(const std::string& connectionString, std::ostream& out,
                             std::ostream& err,
-                            data::EngineFactory factory = data::defaultEngineFactory());
+                            data::EngineFactory factory = data::factory::defaultEngineFactory());
 
 }  // namespace settingstool

@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "platform/data/connectionstring.h"
-#include "platform/data/odbc/odbctarget.h"
-#include "platform/data/sqlite/sqliteengine.h"
+#include "data/connectionstring.h"
+#include "data/datasource.h"
+#include "data/odbc/odbctarget.h"
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "platform/text.h"
 #include "settingstool/core/detail/labelled.h"
 #include "settingstool/core/storedvalue.h"
+#include "text/text.h"
 
 namespace settingstool {
 namespace {
@@ -50,7 +50,9 @@ void writeServerSettings(const std::string& path, const SettingsUpdate& update) 
 std::vector<std::string> connectionStringWarnings(const settings::ServerSettings& s) {
     const data::ConnectionString parsed =
         data::ConnectionString::parse(settings::ComposeConnectionString(s));
-    if (data::sqlitePathOf(parsed.value("Data Source").value_or(""))) return {};
+    if (data::DataSource::parse(parsed.value("Data Source").value_or("")).kind ==
+        data::DataSource::Kind::SqliteFile)
+        return {};
     const std::string refusal = data::odbc::odbcTargetOf(parsed).refusal;
     if (refusal.empty()) return {};
     return {"warning: " + text::toUtf8(refusal)};

@@ -1,8 +1,8 @@
 #include "settingstool/core/storedvalue.h"
 
 #include "platform/profile.h"
-#include "platform/text.h"
 #include "settings/settings.h"
+#include "text/text.h"
 
 namespace settingstool {
 namespace {

@@ -18,9 +18,9 @@
 
 #include "app/core/registrationrun.h"
 #include "app/core/watchedengine.h"
+#include "data/connection.h"
+#include "data/query.h"
 #include "errors/errorgatewaytesting.h"
-#include "platform/data/connection.h"
-#include "platform/data/query.h"
 #include "platform/files.h"
 #include "support/exe_dir.h"
 #include "support/failing_vfs.h"

@@ -10,8 +10,8 @@
 
 #include "platform/filedescriptor.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "support/exe_dir.h"
+#include "text/text.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <stdexcept>
 
 #include "app/core/watchedengine.h"
+#include "data/catalogue.h"
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/query.h"
 #include "db/translatedberror.h"
 #include "errors/errorgatewaytesting.h"
-#include "platform/data/catalogue.h"
-#include "platform/data/connection.h"
-#include "platform/data/dberror.h"
-#include "platform/data/query.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "support/exe_dir.h"
+#include "text/text.h"
 
 namespace {
 

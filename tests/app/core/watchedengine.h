@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data/engine.h"
+#include "data/engine.h"
+#include "data/factory/enginefactory.h"
 #include "support/forwarding_engine.h"
 
 namespace testing_support {
@@ -63,9 +64,10 @@ class WatchedEngine : public ForwardingEngine {
 };
 
 inline data::EngineFactory watchedEngineFactory(EngineWatch& watch) {
-    return [&watch, real = data::defaultEngineFactory()](const data::ConnectionString& cs) {
-        return std::make_unique<WatchedEngine>(real(cs), watch);
-    };
+    return
+        [&watch, real = data::factory::defaultEngineFactory()](const data::ConnectionString& cs) {
+            return std::make_unique<WatchedEngine>(real(cs), watch);
+        };
 }
 
 }  // namespace testing_support

@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/text.h"
 #include "support/temp_dir.h"
+#include "text/text.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class Server : public ::testing::Environment {
         ASSERT_EQ(shell("ip link set lo up"), 0) << "not in a network namespace of our own?";
         dir_ = (buildFolder() / ("netloss-pg-" + std::to_string(::getpid()))).string();
         ASSERT_EQ(shell("bash " EXPORTDXF_SOURCE_DIR "/tests/support/pgserver.sh start " + dir_ +
-                        " " EXPORTDXF_SOURCE_DIR "/src/platform/data/schema/postgresql.sql"),
+                        " " EXPORTDXF_SOURCE_DIR "/src/data/schema/postgresql.sql"),
                   0);
         std::ifstream(dir_ + "/port") >> port_;
         ::setenv("ODBCSYSINI", dir_.c_str(), 1);

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/text.h"
 #include "support/pg_login.h"
 #include "support/pg_server.h"
 #include "support/temp_dir.h"
+#include "text/text.h"
 
 namespace {
 

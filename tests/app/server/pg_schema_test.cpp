@@ -13,7 +13,7 @@ namespace {
 
 using testing_support::PgServer;
 
-const std::string kScript = EXPORTDXF_SOURCE_DIR "/src/platform/data/schema/postgresql.sql";
+const std::string kScript = EXPORTDXF_SOURCE_DIR "/src/data/schema/postgresql.sql";
 
 std::string asLogin(const std::string& sql, const std::string& database = "parts") {
     return PgServer::get().psql("exportdxf", database, "-c \"" + sql + "\"");

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/catalogue.h"
-#include "platform/data/connection.h"
-#include "platform/data/dberror.h"
-#include "platform/text.h"
+#include "data/catalogue.h"
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/factory/enginefactory.h"
 #include "settingstool/core/tool.h"
 #include "support/exe_dir.h"
 #include "support/null_engine.h"
+#include "text/text.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct Check {
 };
 
 Check check(const std::string& connectionString,
-            data::EngineFactory factory = data::defaultEngineFactory()) {
+            data::EngineFactory factory = data::factory::defaultEngineFactory()) {
     std::ostringstream out, err;
     const CheckResult result = settingstool::checkConnection(connectionString, out, err, factory);
     return {result, out.str(), err.str()};
@@ -71,7 +72,7 @@ TEST_F(EmbeddedCheck, AMissingFolderFailsWithTheProgramsMessage) {
 
 TEST_F(EmbeddedCheck, ADroppedViewIsNamed) {
     {
-        data::Connection connection;
+        data::Connection connection{data::factory::defaultEngineFactory()};
         connection.setConnectionString(embedded("PartsDb.sqlite"));
         connection.engine().execute("drop view vwPartPdfs");
     }
@@ -88,7 +89,7 @@ TEST_F(EmbeddedCheck, TheTestCommandEndsWithTheCheckOutcome) {
     EXPECT_EQ(settingstool::run({"test"}, out, err), settingstool::kDone) << err.str();
     EXPECT_TRUE(contains(out.str(), "The connection works.")) << out.str();
     {
-        data::Connection connection;
+        data::Connection connection{data::factory::defaultEngineFactory()};
         connection.setConnectionString(embedded("PartsDb.sqlite"));
         connection.engine().execute("drop view vwPartPdfs");
     }

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/connection.h"
-#include "platform/data/connectionstring.h"
-#include "platform/text.h"
+#include "data/connection.h"
+#include "data/connectionstring.h"
+#include "data/factory/enginefactory.h"
 #include "settings/settings.h"
 #include "support/exe_dir.h"
 #include "support/recording_boxes.h"
+#include "text/text.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(SettingsToolTest, WrittenValuesReadBackThroughTheProgramsOwnReader) {
 
         // The program composes its string from exactly these values.
         testing_support::RecordingMessageBoxService boxes;
-        data::Connection connection;
+        data::Connection connection{data::factory::defaultEngineFactory()};
         std::string composed;
         settings::SetADOConString(connection, "ServerCfg.ini", composed);
         EXPECT_EQ(composed, settings::ComposeConnectionString(read));

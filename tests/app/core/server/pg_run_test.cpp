@@ -10,16 +10,16 @@
 
 #include "app/core/registrationrun.h"
 #include "app/core/watchedengine.h"
+#include "data/catalogue.h"
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/query.h"
 #include "db/translatedberror.h"
 #include "errors/errorgatewaytesting.h"
-#include "platform/data/catalogue.h"
-#include "platform/data/connection.h"
-#include "platform/data/dberror.h"
-#include "platform/data/query.h"
-#include "platform/text.h"
 #include "support/exe_dir.h"
 #include "support/pg_server.h"
 #include "support/silent_server.h"
+#include "text/text.h"
 
 namespace {
 
