@@ -16,6 +16,7 @@
 #include "data/query.h"
 #include "data/storedproc.h"
 #include "platform/files.h"
+#include "support/db_error_message.h"
 #include "support/temp_dir.h"
 #include "text/text.h"
 
@@ -48,12 +49,7 @@ class SqliteEngineTest : public ::testing::Test {
         return params[1].text.value();
     }
     static std::string messageOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const DbError& e) {
-            return e.message();
-        }
-        return "(no error)";
+        return testing_support::dbErrorMessageOf(f);
     }
     static void insert(Engine& e, const std::string& importNo, const std::string& file,
                        const std::string& success = "1") {

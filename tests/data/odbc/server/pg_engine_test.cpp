@@ -14,6 +14,7 @@
 #include "data/factory/enginefactory.h"
 #include "data/query.h"
 #include "data/storedproc.h"
+#include "support/db_error_message.h"
 #include "support/pg_login.h"
 #include "support/pg_server.h"
 #include "support/silent_server.h"
@@ -65,12 +66,7 @@ class PgEngineTest : public ::testing::Test {
                text::quoted(path) + ",'1','dxf')";
     }
     static std::string messageOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const DbError& e) {
-            return e.message();
-        }
-        return "(no error)";
+        return testing_support::dbErrorMessageOf(f);
     }
 
     Connection connection{factory::defaultEngineFactory()};
