@@ -1,6 +1,25 @@
 #pragma once
 // The result grid: a custom-painted, read-only data grid bound to a query.
 //
+// Where its code lives:
+//   dbgrideh.cpp            construction, binding, columns, the rows' record
+//                           positions, layout, scrolling, data-set events, focus
+//   dbgrideh_paint.cpp      painting; repainting a cell, a row, a title
+//   dbgrideh_navigation.cpp moving the current cell and keeping it in view
+//   dbgrideh_selection.cpp  which cells are selected, Shift rectangles, Ctrl+A,
+//                           deleting records
+//   dbgrideh_keys.cpp       the key table, Esc, Ctrl's key-up
+//   dbgrideh_mouse.cpp      presses, drags and releases, cursors, selecting
+//                           with the mouse
+//   dbgrideh_titles.cpp     the title row: sort markers, title clicks, sizing
+//                           and moving columns
+//   dbgrideh_editor.cpp     the read-only cell editor
+//   dbgrideh_find.cpp       searching, for the find dialog
+// Beside it, without the widget: gridlayout.h (geometry and hit tests),
+// gridselection.h (what is selected), sortmarker.h, findtext.h, gridcolors.h;
+// detail/ holds the font measures, shaped text, the drop marker and the
+// display suspension.
+//
 // Grid coordinates: grid column 0 is the fixed indicator column, grid column
 // c >= 1 shows data column c - 1 (display order). Grid row 0 is the title row;
 // grid row r >= 1 is display row r, counted from the first row of the result
@@ -136,7 +155,7 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     int topRow() const { return layout_.topRow(); }  // first display row shown
     int visibleRowCount() const { return layout_.fullyVisibleRows(); }
 
-    // --- selection -------------------------------------------------------------
+    // --- selection (dbgrideh_selection.cpp) ----------------------------------------
     const TDBGridEhSelection& selection() const { return selection_; }
     void clearSelection();
     bool isCellSelected(int column, int recNo) const;
@@ -145,7 +164,7 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // Deletes the marked records, or the current one (Ctrl+Delete), after asking.
     void deleteRecords();
 
-    // --- cell editor -------------------------------------------------------------
+    // --- cell editor (dbgrideh_editor.cpp) ----------------------------------------
     bool editorOpen() const;
     QWidget* editorWidget() const;  // the read-only editor, nullptr when never opened
     // Opens the editor on the current cell; false (nothing opens) while a
@@ -178,7 +197,7 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // Recomputes indicator width, row heights and scroll ranges.
     void layoutChanged();
 
-    // --- redrawing -------------------------------------------------------------------
+    // --- redrawing (dbgrideh_paint.cpp) ------------------------------------------------
     // Repaint one grid cell, one grid row (0: the title row) across the grid.
     void invalidateCell(int gridCol, int gridRow);
     void invalidateRow(int gridRow);
@@ -259,30 +278,36 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
 
     void dataSetChanged(data::DataSetEvent event) override;
     bool dataOpen() const { return query_ != nullptr && query_->active(); }
+    bool canEditRecords() const;
     // Whether a focus-out takes the focus to another control, away from the
     // grid and its editor.
     bool leavesGrid(const QFocusEvent& event) const;
+    void updateScrollBars();
+    // layoutChanged() without the repaint, for callers that know what changed.
+    void relayout();
+    void reportError(const std::string& message);
 
-    // painting
+    // painting (dbgrideh_paint.cpp)
     void paintDataCell(QPainter& p, PaintContext& ctx, int col, int displayRow, QRect cell);
     void paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect cell);
     void paintIndicatorCell(QPainter& p, PaintContext& ctx, int displayRow, QRect cell);
     void paintEmptyArea(QPainter& p, PaintContext& ctx, int bottomOfRows);
+    void paintSortMarker(QPainter& p, const PaintContext& ctx, int col, QRect textArea,
+                         bool pressed);
+    void paintSizingLine(QPainter& p);
 
-    // navigation
+    // navigation (dbgrideh_navigation.cpp)
     void ensureCurrentVisible();
     void moveToRecNo(int recNo);
     void moveBy(int rows);
     void moveDown();
     void moveUp();
+
+    // selection (dbgrideh_selection.cpp)
     // Shift with a movement key or a click in a data cell: runs `move`, then
     // spans the rectangle from its anchor (the cell current before, when there
     // is no rectangle yet) to the new current cell.
     void extendRectangle(const std::function<void()>& move);
-    void updateScrollBars();
-    // layoutChanged() without the repaint, for callers that know what changed.
-    void relayout();
-    bool canEditRecords() const;
 
     // keys (dbgrideh_keys.cpp)
     bool handleKey(QKeyEvent* event);
@@ -295,8 +320,6 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     void columnZonePress(int column, Qt::KeyboardModifiers mods);
     void cellPress(const GridHit& hit, Qt::KeyboardModifiers mods, Qt::MouseButton button);
     void dragTo(QPoint pos);
-
-    void reportError(const std::string& message);
 
     // title row (dbgrideh_titles.cpp)
     bool titlePress(QPoint pos);  // true when the press started a title gesture
@@ -314,11 +337,10 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // pressed title (the mouse capture lost).
     void cancelColumnGesture();
     void cancelTitleGestures();
+
+    // cell editor (dbgrideh_editor.cpp)
     // Keeps an open editor over the current cell after the columns changed.
     void placeEditor();
-    void paintSortMarker(QPainter& p, const PaintContext& ctx, int col, QRect textArea,
-                         bool pressed);
-    void paintSizingLine(QPainter& p);
 
     data::Query* query_ = nullptr;
     std::vector<TColumnEh> columns_;

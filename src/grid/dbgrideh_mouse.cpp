@@ -143,6 +143,11 @@ bool TDBGridEh::viewportEvent(QEvent* event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
+void TDBGridEh::hideEvent(QHideEvent* event) {
+    cancelTitleGestures();  // a hidden grid holds no mouse
+    QAbstractScrollArea::hideEvent(event);
+}
+
 // --- records ----------------------------------------------------------------------------
 
 void TDBGridEh::indicatorPress(int displayRow, Qt::KeyboardModifiers mods) {

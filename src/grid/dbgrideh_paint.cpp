@@ -1,4 +1,5 @@
-// Painting: every visible cell, in the order lines, cell body, text, frame.
+// Painting: every visible cell, in the order lines, cell body, text, frame;
+// the sizing line; and asking for a repaint of a cell, a row or a title.
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -369,6 +370,31 @@ void TDBGridEh::paintEmptyArea(QPainter& p, PaintContext& ctx, int bottomOfRows)
         const QRect cell = cellRect(col + 1, 0);
         if (!cell.isEmpty()) fadeLine(cell.right(), ctx.dataLine);
     }
+}
+
+void TDBGridEh::paintSizingLine(QPainter& p) {
+    if (mouseState_ != GridMouseState::ColumnSizing) return;
+    // An inverting line: it shows on any colour and goes with the next paint.
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillRect(QRect(sizingLine_ - 1, 0, 1, viewport()->height()), Qt::black);
+    p.restore();
+}
+
+// --- redrawing --------------------------------------------------------------------
+
+void TDBGridEh::invalidateCell(int gridCol, int gridRow) {
+    const QRect r = cellRect(gridCol, gridRow);
+    if (!r.isEmpty()) viewport()->update(r);
+}
+
+void TDBGridEh::invalidateTitleOf(int column) {
+    if (column >= 0 && column < columnCount()) invalidateCell(column + 1, 0);
+}
+
+void TDBGridEh::invalidateRow(int gridRow) {
+    const QRect r = cellRect(0, gridRow);
+    if (!r.isEmpty()) viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
 }
 
 }  // namespace grid

@@ -1,16 +1,11 @@
 // The title row: title buttons that move the sort marker, sizing a column by
 // its right boundary, and moving a column by dragging its title.
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 
 #include "grid/dbgrideh.h"
 #include "grid/detail/dropmarker.h"
-#include "grid/gridcolors.h"
 #include "grid/sortingservice.h"
 
 namespace grid {
@@ -21,22 +16,6 @@ constexpr int kAutoScrollMs = 60;  // column moving: scrolling beyond the edges
 constexpr int kDropMarkerOverhang = 4;
 
 }  // namespace
-
-// --- redrawing --------------------------------------------------------------------
-
-void TDBGridEh::invalidateCell(int gridCol, int gridRow) {
-    const QRect r = cellRect(gridCol, gridRow);
-    if (!r.isEmpty()) viewport()->update(r);
-}
-
-void TDBGridEh::invalidateTitleOf(int column) {
-    if (column >= 0 && column < columnCount()) invalidateCell(column + 1, 0);
-}
-
-void TDBGridEh::invalidateRow(int gridRow) {
-    const QRect r = cellRect(0, gridRow);
-    if (!r.isEmpty()) viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
-}
 
 // --- sort markers -----------------------------------------------------------------
 
@@ -94,16 +73,6 @@ void TDBGridEh::sortMarkingChanged() {
     } else {
         applySorting(*this);
     }
-}
-
-void TDBGridEh::keyReleaseEvent(QKeyEvent* event) {
-    // A Ctrl+click reports its marker change when Ctrl comes up, so that
-    // several Ctrl+clicks could be applied as one.
-    if (event->key() == Qt::Key_Control && !event->isAutoRepeat() && sortPending_) {
-        sortPending_ = false;
-        sortMarkingChanged();
-    }
-    QAbstractScrollArea::keyReleaseEvent(event);
 }
 
 // --- the mouse in the title row ---------------------------------------------------
@@ -292,15 +261,6 @@ void TDBGridEh::cancelTitleGestures() {
     pressedShown_ = false;
 }
 
-void TDBGridEh::paintSizingLine(QPainter& p) {
-    if (mouseState_ != GridMouseState::ColumnSizing) return;
-    // An inverting line: it shows on any colour and goes with the next paint.
-    p.save();
-    p.setCompositionMode(QPainter::RasterOp_NotDestination);
-    p.fillRect(QRect(sizingLine_ - 1, 0, 1, viewport()->height()), Qt::black);
-    p.restore();
-}
-
 // --- widths and order ---------------------------------------------------------------
 
 void TDBGridEh::setColumnWidth(int column, int width) {
@@ -345,21 +305,6 @@ void TDBGridEh::moveColumn(int from, int to) {
     }
     placeEditor();
     if (onColumnMoved_) onColumnMoved_(*this, from, to);
-}
-
-void TDBGridEh::placeEditor() {
-    if (!editorOpen()) return;
-    const QRect cell = cellRect(currentCol_ + 1, currentDisplayRow());
-    if (cell.isEmpty()) {
-        closeEditor();
-    } else {
-        editor_->setGeometry(cell.adjusted(0, 0, -1, -1));
-    }
-}
-
-void TDBGridEh::hideEvent(QHideEvent* event) {
-    cancelTitleGestures();  // a hidden grid holds no mouse
-    QAbstractScrollArea::hideEvent(event);
 }
 
 }  // namespace grid
