@@ -14,7 +14,8 @@ void TDBGridEh::pressEscape() {
     if (dataOpen() && query_->state() == data::DataSetState::Insert) query_->cancel();
     selection_.clear();
     closeEditor();
-    drag_ = DragMode::None;
+    // A selecting drag, a sizing or a move ends; a title held down stays down.
+    if (gesture_.selecting()) gesture_.end();
     cancelColumnGesture();
     viewport()->update();
 }

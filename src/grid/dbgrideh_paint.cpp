@@ -204,7 +204,8 @@ void TDBGridEh::paintSortMarker(QPainter& p, const PaintContext& ctx, int col, Q
 
 void TDBGridEh::paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect inner) {
     p.fillRect(inner, ctx.btnFace);
-    const bool pressed = col == pressedTitle_ && pressedShown_;
+    const auto* press = gesture_.get<gesture::TitlePress>();
+    const bool pressed = press != nullptr && press->column == col && press->shownPressed;
     if (pressed) {
         drawRaisedBevel(p, inner, ctx.btnShadow, ctx.btnHighlight);  // sunken
     } else {
@@ -373,11 +374,12 @@ void TDBGridEh::paintEmptyArea(QPainter& p, PaintContext& ctx, int bottomOfRows)
 }
 
 void TDBGridEh::paintSizingLine(QPainter& p) {
-    if (mouseState_ != GridMouseState::ColumnSizing) return;
+    const auto* sizing = gesture_.get<gesture::ColumnSizing>();
+    if (sizing == nullptr) return;
     // An inverting line: it shows on any colour and goes with the next paint.
     p.save();
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
-    p.fillRect(QRect(sizingLine_ - 1, 0, 1, viewport()->height()), Qt::black);
+    p.fillRect(QRect(sizing->line - 1, 0, 1, viewport()->height()), Qt::black);
     p.restore();
 }
 
