@@ -1,3 +1,5 @@
+// The grid itself: construction, binding to a query, columns, the rows' record
+// positions, layout and scrolling, the data set's notifications, the focus.
 #include "grid/dbgrideh.h"
 
 #include <QApplication>
@@ -116,14 +118,6 @@ int TDBGridEh::currentDisplayRow() const {
     return displayRowOfRecNo(query_->recNo());
 }
 
-void TDBGridEh::setCurrentColumn(int column) {
-    if (columns_.empty()) return;
-    column = std::clamp(column, 0, columnCount() - 1);
-    if (column != currentCol_) closeEditor();
-    currentCol_ = column;
-    ensureCurrentVisible();
-}
-
 // --- layout and scrolling ------------------------------------------------------
 
 void TDBGridEh::layoutChanged() {
@@ -191,15 +185,23 @@ void TDBGridEh::resizeEvent(QResizeEvent* event) {
     layoutChanged();
 }
 
-void TDBGridEh::ensureCurrentVisible() {
-    const int row = currentDisplayRow();
-    if (row > 0) layout_.scrollToShow(row);
-    if (!columns_.empty()) layout_.scrollToShowColumn(currentCol_);
-    updateScrollBars();
-    viewport()->update();
+// --- data-set events -------------------------------------------------------------
+
+void TDBGridEh::suspendDisplay() {
+    if (query_ != nullptr) query_->disableControls();
 }
 
-// --- data-set events -------------------------------------------------------------
+void TDBGridEh::resumeDisplay() {
+    if (query_ == nullptr) return;
+    const bool before = ownRefresh_;
+    ownRefresh_ = true;
+    query_->enableControls();
+    ownRefresh_ = before;
+}
+
+bool TDBGridEh::canEditRecords() const {
+    return dataOpen() && query_->canModify();
+}
 
 void TDBGridEh::dataSetChanged(data::DataSetEvent event) {
     switch (event) {

@@ -1,6 +1,25 @@
 #pragma once
 // The result grid: a custom-painted, read-only data grid bound to a query.
 //
+// Where its code lives:
+//   dbgrideh.cpp            construction, binding, columns, the rows' record
+//                           positions, layout, scrolling, data-set events, focus
+//   dbgrideh_paint.cpp      painting; repainting a cell, a row, a title
+//   dbgrideh_navigation.cpp moving the current cell and keeping it in view
+//   dbgrideh_selection.cpp  which cells are selected, Shift rectangles, Ctrl+A,
+//                           deleting records
+//   dbgrideh_keys.cpp       the key table, Esc, Ctrl's key-up
+//   dbgrideh_mouse.cpp      presses, drags and releases (one MouseGesture at a
+//                           time), cursors, selecting with the mouse
+//   dbgrideh_titles.cpp     the title row: sort markers, title clicks, sizing
+//                           and moving columns
+//   dbgrideh_editor.cpp     the read-only cell editor
+//   dbgrideh_find.cpp       searching, for the find dialog
+// Beside it, without the widget: gridlayout.h (geometry and hit tests),
+// gridselection.h (what is selected), mousegesture.h (the mouse gesture under
+// way), sortmarker.h, findtext.h, gridcolors.h; detail/ holds the font
+// measures, shaped text, the drop marker and the display suspension.
+//
 // Grid coordinates: grid column 0 is the fixed indicator column, grid column
 // c >= 1 shows data column c - 1 (display order). Grid row 0 is the title row;
 // grid row r >= 1 is display row r, counted from the first row of the result
@@ -26,6 +45,7 @@
 #include "grid/findtext.h"
 #include "grid/gridlayout.h"
 #include "grid/gridselection.h"
+#include "grid/mousegesture.h"
 #include "grid/sortmarker.h"
 
 class QLineEdit;
@@ -136,7 +156,7 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     int topRow() const { return layout_.topRow(); }  // first display row shown
     int visibleRowCount() const { return layout_.fullyVisibleRows(); }
 
-    // --- selection -------------------------------------------------------------
+    // --- selection (dbgrideh_selection.cpp) ----------------------------------------
     const TDBGridEhSelection& selection() const { return selection_; }
     void clearSelection();
     bool isCellSelected(int column, int recNo) const;
@@ -145,7 +165,7 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // Deletes the marked records, or the current one (Ctrl+Delete), after asking.
     void deleteRecords();
 
-    // --- cell editor -------------------------------------------------------------
+    // --- cell editor (dbgrideh_editor.cpp) ----------------------------------------
     bool editorOpen() const;
     QWidget* editorWidget() const;  // the read-only editor, nullptr when never opened
     // Opens the editor on the current cell; false (nothing opens) while a
@@ -178,7 +198,7 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // Recomputes indicator width, row heights and scroll ranges.
     void layoutChanged();
 
-    // --- redrawing -------------------------------------------------------------------
+    // --- redrawing (dbgrideh_paint.cpp) ------------------------------------------------
     // Repaint one grid cell, one grid row (0: the title row) across the grid.
     void invalidateCell(int gridCol, int gridRow);
     void invalidateRow(int gridRow);
@@ -223,14 +243,16 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // an open editor stay on their columns. Raises OnColumnMoved.
     void moveColumn(int from, int to);
 
-    // The mouse's state in the title row (for tests and the window).
+    // The column gesture under way in the title row (for tests and the
+    // window): Normal also while a title is only held down or while the mouse
+    // selects.
     enum class GridMouseState { Normal, ColumnSizing, ColumnMoving };
-    GridMouseState mouseState() const { return mouseState_; }
-    int pressedTitle() const { return pressedTitle_; }  // data column; -1 for none
-    bool titleShownPressed() const { return pressedTitle_ >= 0 && pressedShown_; }
-    int sizingLineX() const { return sizingLine_; }  // viewport x; while sizing
-    int moveFrom() const { return moveFrom_; }       // while moving
-    int moveTo() const { return moveTo_; }
+    GridMouseState mouseState() const;
+    int pressedTitle() const;        // data column held down; -1 for none
+    bool titleShownPressed() const;  // held down with the mouse over it
+    int sizingLineX() const;         // viewport x while sizing, else -1
+    int moveFrom() const;            // while moving: the data column moved, else -1
+    int moveTo() const;              // its destination; -1 also while none is under the mouse
     // The drop marker window; nullptr before the first column move.
     QWidget* dropMarker() const;
 
@@ -255,34 +277,39 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
 
   private:
     struct PaintContext;
-    enum class DragMode { None, Indicator, Cells, Columns };
 
     void dataSetChanged(data::DataSetEvent event) override;
     bool dataOpen() const { return query_ != nullptr && query_->active(); }
+    bool canEditRecords() const;
     // Whether a focus-out takes the focus to another control, away from the
     // grid and its editor.
     bool leavesGrid(const QFocusEvent& event) const;
+    void updateScrollBars();
+    // layoutChanged() without the repaint, for callers that know what changed.
+    void relayout();
+    void reportError(const std::string& message);
 
-    // painting
+    // painting (dbgrideh_paint.cpp)
     void paintDataCell(QPainter& p, PaintContext& ctx, int col, int displayRow, QRect cell);
     void paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect cell);
     void paintIndicatorCell(QPainter& p, PaintContext& ctx, int displayRow, QRect cell);
     void paintEmptyArea(QPainter& p, PaintContext& ctx, int bottomOfRows);
+    void paintSortMarker(QPainter& p, const PaintContext& ctx, int col, QRect textArea,
+                         bool pressed);
+    void paintSizingLine(QPainter& p);
 
-    // navigation
+    // navigation (dbgrideh_navigation.cpp)
     void ensureCurrentVisible();
     void moveToRecNo(int recNo);
     void moveBy(int rows);
     void moveDown();
     void moveUp();
+
+    // selection (dbgrideh_selection.cpp)
     // Shift with a movement key or a click in a data cell: runs `move`, then
     // spans the rectangle from its anchor (the cell current before, when there
     // is no rectangle yet) to the new current cell.
     void extendRectangle(const std::function<void()>& move);
-    void updateScrollBars();
-    // layoutChanged() without the repaint, for callers that know what changed.
-    void relayout();
-    bool canEditRecords() const;
 
     // keys (dbgrideh_keys.cpp)
     bool handleKey(QKeyEvent* event);
@@ -295,8 +322,6 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     void columnZonePress(int column, Qt::KeyboardModifiers mods);
     void cellPress(const GridHit& hit, Qt::KeyboardModifiers mods, Qt::MouseButton button);
     void dragTo(QPoint pos);
-
-    void reportError(const std::string& message);
 
     // title row (dbgrideh_titles.cpp)
     bool titlePress(QPoint pos);  // true when the press started a title gesture
@@ -314,11 +339,10 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     // pressed title (the mouse capture lost).
     void cancelColumnGesture();
     void cancelTitleGestures();
+
+    // cell editor (dbgrideh_editor.cpp)
     // Keeps an open editor over the current cell after the columns changed.
     void placeEditor();
-    void paintSortMarker(QPainter& p, const PaintContext& ctx, int col, QRect textArea,
-                         bool pressed);
-    void paintSizingLine(QPainter& p);
 
     data::Query* query_ = nullptr;
     std::vector<TColumnEh> columns_;
@@ -335,21 +359,11 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     int drawingRecNo_ = 0;
     bool ownRefresh_ = false;         // a refresh we caused by suspending display updates
     bool syncingScrollBars_ = false;  // scroll bars being set from the layout
-    // The title button held down (data column; -1 for none), whether it is
-    // shown pressed (sunken, caption one pixel right and down: the mouse is
-    // over it), and where it was pressed.
-    int pressedTitle_ = -1;
-    bool pressedShown_ = false;
-    QPoint pressPoint_;
-    bool sortPending_ = false;  // a Ctrl+click waits for Ctrl's key-up
-    GridMouseState mouseState_ = GridMouseState::Normal;
-    int sizingColumn_ = -1;
-    int sizingLine_ = -1;   // viewport x just right of the column being sized
-    int sizingOffset_ = 0;  // from the mouse to that line
-    int moveFrom_ = -1;
-    int moveTo_ = -1;
-    QPoint lastMouse_;  // the mouse during a move, for the auto-scroll timer
-    QTimer* autoScroll_ = nullptr;
+    // What the held mouse button is doing: a pressed title, a column sizing
+    // or move, a selection being dragged; one at a time.
+    MouseGesture gesture_;
+    bool sortPending_ = false;      // a Ctrl+click waits for Ctrl's key-up
+    QTimer* autoScroll_ = nullptr;  // scrolls during a column move
     // In the grid's window, which would delete it with itself: a guarded pointer.
     QPointer<detail::DropMarker> dropMarker_;
     TTitleBtnClickEvent onTitleBtnClick_;
@@ -360,12 +374,6 @@ class TDBGridEh : public QAbstractScrollArea, private data::DataSetListener {
     std::string paintError_;
     std::string shownPaintError_;
     QLineEdit* editor_ = nullptr;  // owned by the viewport
-
-    DragMode drag_ = DragMode::None;
-    TGridCellEh pressCell_;
-    int pressColumn_ = -1;
-    bool pressMoved_ = false;
-    bool pressOnCurrent_ = false;
 };
 
 }  // namespace grid

@@ -58,6 +58,16 @@ void TDBGridEh::closeEditor() {
     viewport()->update();
 }
 
+void TDBGridEh::placeEditor() {
+    if (!editorOpen()) return;
+    const QRect cell = cellRect(currentCol_ + 1, currentDisplayRow());
+    if (cell.isEmpty()) {
+        closeEditor();
+    } else {
+        editor_->setGeometry(cell.adjusted(0, 0, -1, -1));
+    }
+}
+
 bool TDBGridEh::eventFilter(QObject* watched, QEvent* event) {
     if (watched != editor_ || editor_ == nullptr)
         return QAbstractScrollArea::eventFilter(watched, event);

@@ -1,167 +1,13 @@
-// Keyboard commands, moving the current cell, the blank record, Ctrl+A,
-// Ctrl+Delete and Esc.
-#include <QApplication>
+// The keyboard: the key table (movement keys, Tab, Enter, Insert, Ctrl+A,
+// Ctrl+Delete, Ctrl+F), Esc, and Ctrl's key-up reporting a Ctrl+click's
+// sort marking.
 #include <QKeyEvent>
-#include <QPointer>
 
 #include "data/dberror.h"
 #include "grid/dbgrideh.h"
-#include "grid/detail/suspenddisplay.h"
 #include "grid/executefinddialog.h"
-#include "platform/messagebox.h"
 
 namespace grid {
-
-using detail::SuspendDisplay;
-
-void TDBGridEh::suspendDisplay() {
-    if (query_ != nullptr) query_->disableControls();
-}
-
-void TDBGridEh::resumeDisplay() {
-    if (query_ == nullptr) return;
-    const bool before = ownRefresh_;
-    ownRefresh_ = true;
-    query_->enableControls();
-    ownRefresh_ = before;
-}
-
-bool TDBGridEh::canEditRecords() const {
-    return dataOpen() && query_->canModify();
-}
-
-void TDBGridEh::clearSelection() {
-    if (selection_.empty()) return;
-    selection_.clear();
-    viewport()->update();
-}
-
-bool TDBGridEh::isCellSelected(int column, int recNo) const {
-    if (!dataOpen()) return false;
-    switch (selection_.kind()) {
-        case TGridSelectionTypeEh::gstRecordBookmarks:
-            return recNo > 0 && selection_.rows().contains(query_->bookmarkAt(recNo));
-        case TGridSelectionTypeEh::gstRectangle: {
-            const auto& r = selection_.rect();
-            const int a = query_->positionOf(r.anchor.record);
-            const int b = query_->positionOf(r.end.record);
-            return recNo > 0 && a > 0 && b > 0 && recNo >= std::min(a, b) &&
-                   recNo <= std::max(a, b) && column >= std::min(r.anchor.column, r.end.column) &&
-                   column <= std::max(r.anchor.column, r.end.column);
-        }
-        case TGridSelectionTypeEh::gstColumns:
-            return selection_.columns().contains(column);
-        case TGridSelectionTypeEh::gstNon:
-            break;
-    }
-    return false;
-}
-
-// --- moving --------------------------------------------------------------------------
-
-void TDBGridEh::moveToRecNo(int recNo) {
-    if (!dataOpen() || query_->recordCount() == 0) return;
-    recNo = std::clamp(recNo, 1, query_->recordCount());
-    if (recNo != query_->recNo() || query_->state() == data::DataSetState::Insert) {
-        query_->setRecNo(recNo);  // cancels a blank record first
-    }
-}
-
-void TDBGridEh::moveBy(int rows) {
-    if (!dataOpen()) return;
-    if (query_->state() == data::DataSetState::Insert) query_->cancel();
-    layout_.setTopRow(layout_.topRow() + rows);
-    moveToRecNo(query_->recNo() + rows);
-    ensureCurrentVisible();
-}
-
-void TDBGridEh::moveUp() {
-    if (query_->state() == data::DataSetState::Insert) {
-        const bool appended = query_->blankRow() == query_->recordCount() + 1;
-        query_->cancel();
-        if (!appended) moveToRecNo(query_->recNo() - 1);
-        return;
-    }
-    moveToRecNo(query_->recNo() - 1);
-}
-
-void TDBGridEh::moveDown() {
-    if (query_->state() == data::DataSetState::Insert) {
-        const bool appended = query_->blankRow() == query_->recordCount() + 1;
-        if (!appended) query_->cancel();
-        return;
-    }
-    if (query_->recNo() >= query_->recordCount()) {
-        if (canEditRecords()) query_->appendBlank();
-        return;
-    }
-    moveToRecNo(query_->recNo() + 1);
-}
-
-void TDBGridEh::extendRectangle(const std::function<void()>& move) {
-    if (query_->state() == data::DataSetState::Insert) query_->cancel();
-    if (query_->bookmark() == data::kNoBookmark) return;
-    const TGridCellEh anchor = selection_.kind() == TGridSelectionTypeEh::gstRectangle
-                                   ? selection_.rect().anchor
-                                   : TGridCellEh{currentCol_, query_->bookmark()};
-    move();
-    selection_.setRect(anchor, {currentCol_, query_->bookmark()});
-    viewport()->update();
-}
-
-// --- Ctrl+A, Ctrl+Delete ---------------------------------------------------------------
-
-void TDBGridEh::selectAllRecords() {
-    if (!dataOpen()) return;
-    if (query_->state() == data::DataSetState::Insert) query_->cancel();
-    // Every record is marked without moving the current record.
-    const data::Query& query = *query_;
-    selection_.selectAllRecords(query.recordCount(),
-                                [&query](int pos) { return query.bookmarkAt(pos); });
-    viewport()->update();
-}
-
-void TDBGridEh::deleteRecords() {
-    if (!canEditRecords() || query_->recordCount() == 0) return;
-    const std::size_t marked = selection_.kind() == TGridSelectionTypeEh::gstRecordBookmarks
-                                   ? selection_.rows().count()
-                                   : 0;
-    QPointer<QWidget> focusBefore = QApplication::focusWidget();
-    const platform::MessageResult answer = platform::showMessage(
-        {"Confirm", marked >= 2 ? "Delete all selected records?" : "Delete record?",
-         platform::MessageIcon::Question, platform::MessageButtons::OkCancel,
-         platform::MessageResult::Ok});
-    if (focusBefore != nullptr) focusBefore->setFocus();
-    if (answer != platform::MessageResult::Ok || !canEditRecords()) return;
-
-    std::string failure;
-    try {
-        if (marked > 0) {
-            SuspendDisplay suspend(*this);
-            // Every marked record in one pass over the result: one by one,
-            // each deletion near the start would shift all the records after it.
-            std::vector<data::Bookmark> deleted;
-            deleted.reserve(marked);
-            query_->deleteRecords([this, &deleted](data::Bookmark bm) {
-                if (!selection_.rows().contains(bm)) return false;
-                deleted.push_back(bm);
-                return true;
-            });
-            for (data::Bookmark bm : deleted) selection_.recordDeleted(bm);
-        } else if (query_->state() == data::DataSetState::Insert) {
-            query_->cancel();
-        } else {
-            const data::Bookmark bm = query_->bookmark();
-            query_->deleteCurrent();
-            selection_.recordDeleted(bm);
-        }
-    } catch (const data::DbError& error) {
-        failure = error.message();
-    }
-    layoutChanged();
-    ensureCurrentVisible();
-    if (!failure.empty()) reportError(failure);
-}
 
 // --- Esc --------------------------------------------------------------------------------
 
@@ -169,7 +15,8 @@ void TDBGridEh::pressEscape() {
     if (dataOpen() && query_->state() == data::DataSetState::Insert) query_->cancel();
     selection_.clear();
     closeEditor();
-    drag_ = DragMode::None;
+    // A selecting drag, a sizing or a move ends; a title held down stays down.
+    if (gesture_.selecting()) gesture_.end();
     cancelColumnGesture();
     viewport()->update();
 }
@@ -337,6 +184,18 @@ bool TDBGridEh::handleKey(QKeyEvent* event) {
         return true;
     }
     return false;
+}
+
+// --- Ctrl's key-up -------------------------------------------------------------------
+
+void TDBGridEh::keyReleaseEvent(QKeyEvent* event) {
+    // A Ctrl+click reports its marker change when Ctrl comes up, so that
+    // several Ctrl+clicks could be applied as one.
+    if (event->key() == Qt::Key_Control && !event->isAutoRepeat() && sortPending_) {
+        sortPending_ = false;
+        sortMarkingChanged();
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
 }
 
 }  // namespace grid

@@ -1,5 +1,8 @@
-// The mouse: records in the indicator column, rectangles in the data cells,
-// columns in the strip at the bottom of the titles; and the selection cursors.
+// The mouse: each press starts at most one gesture (mousegesture.h), which the
+// moves drive and the release ends. Here the presses, the drags that select
+// (records in the indicator column, rectangles in the data cells, columns in
+// the strip at the bottom of the titles) and the selection cursors; the title
+// row's gestures are in dbgrideh_titles.cpp.
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,8 +66,8 @@ void TDBGridEh::updateCursor(QPoint pos) {
 
 void TDBGridEh::mousePressEvent(QMouseEvent* event) {
     if (!hasFocus() && !(editor_ != nullptr && editor_->hasFocus())) setFocus(Qt::MouseFocusReason);
-    drag_ = DragMode::None;
     cancelTitleGestures();
+    gesture_.end();
     if (!dataOpen()) return;
     const GridHit hit = hitTest(event->position().toPoint());
     const Qt::KeyboardModifiers mods = event->modifiers();
@@ -73,12 +76,12 @@ void TDBGridEh::mousePressEvent(QMouseEvent* event) {
         if (hit.area == HitArea::Indicator && recNoOfDisplayRow(hit.displayRow) > 0) {
             closeEditor();
             indicatorPress(hit.displayRow, mods);
-            drag_ = DragMode::Indicator;
+            gesture_.start(gesture::RecordSelect{});
         } else if (hit.area == HitArea::Title && hit.columnSelectZone &&
                    cursorAt(event->position().toPoint()) == GridCursor::SelectColumn) {
             closeEditor();
             columnZonePress(hit.column, mods);
-            drag_ = DragMode::Columns;
+            gesture_.start(gesture::ColumnSelect{hit.column});
         } else if (hit.area == HitArea::Data) {
             cellPress(hit, mods, Qt::LeftButton);
         }
@@ -94,21 +97,21 @@ void TDBGridEh::mouseDoubleClickEvent(QMouseEvent* event) {
     // begun on it does nothing. A double click therefore acts as its first
     // click (a title's marker advances once, a Ctrl+double click toggles a
     // record or a column once).
-    drag_ = DragMode::None;
     cancelTitleGestures();
+    gesture_.end();
     event->accept();
 }
 
 void TDBGridEh::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    if (pressedTitle_ >= 0 || mouseState_ != GridMouseState::Normal) {
+    if (gesture_.inTitleRow()) {
         if (event->buttons() & Qt::LeftButton) {
             titleMove(pos);
             return;
         }
         cancelTitleGestures();  // the release went elsewhere
     }
-    if ((event->buttons() & Qt::LeftButton) == 0 || drag_ == DragMode::None) {
+    if ((event->buttons() & Qt::LeftButton) == 0 || !gesture_.selecting()) {
         updateCursor(pos);
         return;
     }
@@ -116,8 +119,9 @@ void TDBGridEh::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TDBGridEh::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton &&
-        (pressedTitle_ >= 0 || mouseState_ != GridMouseState::Normal)) {
+    if (gesture_.inTitleRow()) {
+        // Only the left button's release ends a title gesture.
+        if (event->button() != Qt::LeftButton) return;
         try {
             titleRelease(event->position().toPoint(), event->modifiers());
         } catch (const std::exception& error) {
@@ -125,9 +129,11 @@ void TDBGridEh::mouseReleaseEvent(QMouseEvent* event) {
         }
         return;
     }
-    const bool clickOnCurrent = drag_ == DragMode::Cells && !pressMoved_ && pressOnCurrent_ &&
-                                event->button() == Qt::LeftButton;
-    drag_ = DragMode::None;
+    // Any button's release ends a selecting drag.
+    const auto* cells = gesture_.get<gesture::CellSelect>();
+    const bool clickOnCurrent =
+        cells != nullptr && !cells->moved && cells->onCurrent && event->button() == Qt::LeftButton;
+    gesture_.end();
     if (clickOnCurrent) openEditor();
 }
 
@@ -141,6 +147,11 @@ bool TDBGridEh::viewportEvent(QEvent* event) {
     // with it: a pressed title, a sizing or a move ends unapplied.
     if (event->type() == QEvent::WindowDeactivate) cancelTitleGestures();
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+void TDBGridEh::hideEvent(QHideEvent* event) {
+    cancelTitleGestures();  // a hidden grid holds no mouse
+    QAbstractScrollArea::hideEvent(event);
 }
 
 // --- records ----------------------------------------------------------------------------
@@ -180,7 +191,6 @@ void TDBGridEh::columnZonePress(int column, Qt::KeyboardModifiers mods) {
     } else {
         selection_.clickColumn(column, !(mods & Qt::ControlModifier));
     }
-    pressColumn_ = column;
     viewport()->update();
 }
 
@@ -202,45 +212,38 @@ void TDBGridEh::cellPress(const GridHit& hit, Qt::KeyboardModifiers mods, Qt::Mo
         extendRectangle(makeCurrent);
         return;
     }
-    pressOnCurrent_ = hit.displayRow == currentDisplayRow() && hit.column == currentCol_ &&
-                      selection_.empty() && hasFocus();
+    const bool onCurrent = hit.displayRow == currentDisplayRow() && hit.column == currentCol_ &&
+                           selection_.empty() && hasFocus();
     clearSelection();
     closeEditor();
     makeCurrent();
-    drag_ = DragMode::Cells;
-    pressMoved_ = false;
-    pressCell_ = {hit.column, onBlank ? data::kNoBookmark : query_->bookmarkAt(recNo)};
+    gesture_.start(gesture::CellSelect{
+        {hit.column, onBlank ? data::kNoBookmark : query_->bookmarkAt(recNo)}, false, onCurrent});
 }
 
 void TDBGridEh::dragTo(QPoint pos) {
     if (!dataOpen()) return;
     const auto [column, displayRow] = layout_.nearestDataCell(pos);
     const int recNo = recNoOfDisplayRow(displayRow);
-    switch (drag_) {
-        case DragMode::Indicator:
-            if (recNo > 0 && recNo != query_->recNo()) extendRecordsTo(recNo);
-            break;
-        case DragMode::Columns:
-            if (column >= 0 && column != pressColumn_) {
-                pressColumn_ = column;
-                selection_.extendColumns(column);
-                viewport()->update();
-            }
-            break;
-        case DragMode::Cells: {
-            if (column < 0 || recNo == 0 || pressCell_.record == data::kNoBookmark) break;
-            const TGridCellEh under{column, query_->bookmarkAt(recNo)};
-            const TGridCellEh current{currentCol_, query_->bookmark()};
-            if (under == current) break;
-            pressMoved_ = true;
-            moveToRecNo(recNo);
-            setCurrentColumn(column);
-            selection_.setRect(pressCell_, under);
+    if (gesture_.get<gesture::RecordSelect>() != nullptr) {
+        if (recNo > 0 && recNo != query_->recNo()) extendRecordsTo(recNo);
+    } else if (auto* columns = gesture_.get<gesture::ColumnSelect>()) {
+        if (column >= 0 && column != columns->column) {
+            columns->column = column;
+            selection_.extendColumns(column);
             viewport()->update();
-            break;
         }
-        case DragMode::None:
-            break;
+    } else if (auto* cells = gesture_.get<gesture::CellSelect>()) {
+        if (column < 0 || recNo == 0 || cells->anchor.record == data::kNoBookmark) return;
+        const TGridCellEh under{column, query_->bookmarkAt(recNo)};
+        const TGridCellEh current{currentCol_, query_->bookmark()};
+        if (under == current) return;
+        cells->moved = true;
+        const TGridCellEh anchor = cells->anchor;  // the pointer is not kept across the moves
+        moveToRecNo(recNo);
+        setCurrentColumn(column);
+        selection_.setRect(anchor, under);
+        viewport()->update();
     }
 }
 

@@ -1,4 +1,5 @@
-// Painting: every visible cell, in the order lines, cell body, text, frame.
+// Painting: every visible cell, in the order lines, cell body, text, frame;
+// the sizing line; and asking for a repaint of a cell, a row or a title.
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -203,7 +204,8 @@ void TDBGridEh::paintSortMarker(QPainter& p, const PaintContext& ctx, int col, Q
 
 void TDBGridEh::paintTitleCell(QPainter& p, PaintContext& ctx, int col, QRect inner) {
     p.fillRect(inner, ctx.btnFace);
-    const bool pressed = col == pressedTitle_ && pressedShown_;
+    const auto* press = gesture_.get<gesture::TitlePress>();
+    const bool pressed = press != nullptr && press->column == col && press->shownPressed;
     if (pressed) {
         drawRaisedBevel(p, inner, ctx.btnShadow, ctx.btnHighlight);  // sunken
     } else {
@@ -369,6 +371,32 @@ void TDBGridEh::paintEmptyArea(QPainter& p, PaintContext& ctx, int bottomOfRows)
         const QRect cell = cellRect(col + 1, 0);
         if (!cell.isEmpty()) fadeLine(cell.right(), ctx.dataLine);
     }
+}
+
+void TDBGridEh::paintSizingLine(QPainter& p) {
+    const auto* sizing = gesture_.get<gesture::ColumnSizing>();
+    if (sizing == nullptr) return;
+    // An inverting line: it shows on any colour and goes with the next paint.
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillRect(QRect(sizing->line - 1, 0, 1, viewport()->height()), Qt::black);
+    p.restore();
+}
+
+// --- redrawing --------------------------------------------------------------------
+
+void TDBGridEh::invalidateCell(int gridCol, int gridRow) {
+    const QRect r = cellRect(gridCol, gridRow);
+    if (!r.isEmpty()) viewport()->update(r);
+}
+
+void TDBGridEh::invalidateTitleOf(int column) {
+    if (column >= 0 && column < columnCount()) invalidateCell(column + 1, 0);
+}
+
+void TDBGridEh::invalidateRow(int gridRow) {
+    const QRect r = cellRect(0, gridRow);
+    if (!r.isEmpty()) viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
 }
 
 }  // namespace grid

@@ -1,16 +1,11 @@
 // The title row: title buttons that move the sort marker, sizing a column by
 // its right boundary, and moving a column by dragging its title.
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 
 #include "grid/dbgrideh.h"
 #include "grid/detail/dropmarker.h"
-#include "grid/gridcolors.h"
 #include "grid/sortingservice.h"
 
 namespace grid {
@@ -21,22 +16,6 @@ constexpr int kAutoScrollMs = 60;  // column moving: scrolling beyond the edges
 constexpr int kDropMarkerOverhang = 4;
 
 }  // namespace
-
-// --- redrawing --------------------------------------------------------------------
-
-void TDBGridEh::invalidateCell(int gridCol, int gridRow) {
-    const QRect r = cellRect(gridCol, gridRow);
-    if (!r.isEmpty()) viewport()->update(r);
-}
-
-void TDBGridEh::invalidateTitleOf(int column) {
-    if (column >= 0 && column < columnCount()) invalidateCell(column + 1, 0);
-}
-
-void TDBGridEh::invalidateRow(int gridRow) {
-    const QRect r = cellRect(0, gridRow);
-    if (!r.isEmpty()) viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
-}
 
 // --- sort markers -----------------------------------------------------------------
 
@@ -96,16 +75,6 @@ void TDBGridEh::sortMarkingChanged() {
     }
 }
 
-void TDBGridEh::keyReleaseEvent(QKeyEvent* event) {
-    // A Ctrl+click reports its marker change when Ctrl comes up, so that
-    // several Ctrl+clicks could be applied as one.
-    if (event->key() == Qt::Key_Control && !event->isAutoRepeat() && sortPending_) {
-        sortPending_ = false;
-        sortMarkingChanged();
-    }
-    QAbstractScrollArea::keyReleaseEvent(event);
-}
-
 // --- the mouse in the title row ---------------------------------------------------
 
 bool TDBGridEh::titlePress(QPoint pos) {
@@ -113,100 +82,82 @@ bool TDBGridEh::titlePress(QPoint pos) {
     const int sizing = layout_.sizingColumnAt(pos);
     if (sizing >= 0) {
         closeEditor();
-        mouseState_ = GridMouseState::ColumnSizing;
-        sizingColumn_ = sizing;
         const int boundary = layout_.columnLeft(sizing) + columns_[sizing].width;
-        sizingOffset_ = boundary - pos.x();
-        sizingLine_ = boundary;
-        viewport()->update(QRect(sizingLine_ - 1, 0, 1, viewport()->height()));
+        gesture_.start(gesture::ColumnSizing{sizing, boundary, boundary - pos.x()});
+        viewport()->update(QRect(boundary - 1, 0, 1, viewport()->height()));
         return true;
     }
     const GridHit hit = hitTest(pos);
     if (hit.area != HitArea::Title || hit.columnSelectZone || !columns_[hit.column].titleButton)
         return false;
     // Nothing else happens on a press: the current cell stays, nothing is selected.
-    pressedTitle_ = hit.column;
-    pressedShown_ = true;
-    pressPoint_ = pos;
-    invalidateTitleOf(pressedTitle_);
+    gesture_.start(gesture::TitlePress{hit.column, true, pos});
+    invalidateTitleOf(hit.column);
     return true;
 }
 
 void TDBGridEh::titleMove(QPoint pos) {
-    switch (mouseState_) {
-        case GridMouseState::ColumnSizing: {
-            const int before = sizingLine_;
-            sizingLine_ = pos.x() + sizingOffset_;
-            if (sizingLine_ != before) {
-                viewport()->update(QRect(before - 1, 0, 1, viewport()->height()));
-                viewport()->update(QRect(sizingLine_ - 1, 0, 1, viewport()->height()));
-            }
+    if (auto* sizing = gesture_.get<gesture::ColumnSizing>()) {
+        const int before = sizing->line;
+        const int line = pos.x() + sizing->offset;
+        sizing->line = line;
+        if (line != before) {
+            viewport()->update(QRect(before - 1, 0, 1, viewport()->height()));
+            viewport()->update(QRect(line - 1, 0, 1, viewport()->height()));
+        }
+    } else if (auto* move = gesture_.get<gesture::ColumnMove>()) {
+        move->mouse = pos;
+        updateMoveDestination(pos);
+    } else if (auto* press = gesture_.get<gesture::TitlePress>()) {
+        if (std::abs(pos.x() - press->pressPoint.x()) > kMoveThreshold ||
+            std::abs(pos.y() - press->pressPoint.y()) > kMoveThreshold) {
+            startColumnMove(press->pressPoint, pos);
             return;
         }
-        case GridMouseState::ColumnMoving:
-            lastMouse_ = pos;
-            updateMoveDestination(pos);
-            return;
-        case GridMouseState::Normal:
-            break;
-    }
-    if (pressedTitle_ < 0) return;
-    if (std::abs(pos.x() - pressPoint_.x()) > kMoveThreshold ||
-        std::abs(pos.y() - pressPoint_.y()) > kMoveThreshold) {
-        startColumnMove(pressPoint_, pos);
-        return;
-    }
-    const GridHit hit = hitTest(pos);
-    const bool over = hit.area == HitArea::Title && hit.column == pressedTitle_;
-    if (over != pressedShown_) {
-        pressedShown_ = over;
-        invalidateTitleOf(pressedTitle_);
+        const GridHit hit = hitTest(pos);
+        const bool over = hit.area == HitArea::Title && hit.column == press->column;
+        if (over != press->shownPressed) {
+            press->shownPressed = over;
+            invalidateTitleOf(press->column);
+        }
     }
 }
 
 void TDBGridEh::titleRelease(QPoint pos, Qt::KeyboardModifiers mods) {
-    switch (mouseState_) {
-        case GridMouseState::ColumnSizing: {
-            const int column = sizingColumn_;
-            const int left = layout_.columnLeft(column);
-            const int width = sizingLine_ - left;
-            cancelColumnGesture();
-            // A width of a pixel or less would lose the column: it stays as it was.
-            if (left >= 0 && width > 1) setColumnWidth(column, width);
-            return;
-        }
-        case GridMouseState::ColumnMoving: {
-            const int from = moveFrom_;
-            const int to = moveTo_;
-            cancelColumnGesture();
-            if (from >= 0 && to >= 0 && from != to) moveColumn(from, to);
-            return;
-        }
-        case GridMouseState::Normal:
-            break;
+    if (const auto* sizing = gesture_.get<gesture::ColumnSizing>()) {
+        const int column = sizing->column;
+        const int left = layout_.columnLeft(column);
+        const int width = sizing->line - left;
+        cancelColumnGesture();
+        // A width of a pixel or less would lose the column: it stays as it was.
+        if (left >= 0 && width > 1) setColumnWidth(column, width);
+        return;
     }
-    if (pressedTitle_ < 0) return;
-    const int column = pressedTitle_;
-    const GridHit hit = hitTest(pos);
-    pressedTitle_ = -1;
-    pressedShown_ = false;
+    if (const auto* move = gesture_.get<gesture::ColumnMove>()) {
+        const int from = move->from;
+        const int to = move->to;
+        cancelColumnGesture();
+        if (from >= 0 && to >= 0 && from != to) moveColumn(from, to);
+        return;
+    }
+    const auto* press = gesture_.get<gesture::TitlePress>();
+    if (press == nullptr) return;
+    const int column = press->column;
+    gesture_.end();
     invalidateTitleOf(column);
     // Released away from the pressed title it is no click.
+    const GridHit hit = hitTest(pos);
     if (hit.area == HitArea::Title && hit.column == column)
         titleBtnClick(column, mods & Qt::ShiftModifier, mods & Qt::ControlModifier);
 }
 
 void TDBGridEh::startColumnMove(QPoint pressPoint, QPoint mouse) {
-    if (pressedTitle_ >= 0) invalidateTitleOf(pressedTitle_);
-    pressedTitle_ = -1;
-    pressedShown_ = false;
+    if (const auto* press = gesture_.get<gesture::TitlePress>()) invalidateTitleOf(press->column);
+    gesture_.end();
     // As if the button had just gone down at the press point on a plain title.
     const GridHit hit = hitTest(pressPoint);
     if (hit.area != HitArea::Title || hit.column < 0) return;
-    mouseState_ = GridMouseState::ColumnMoving;
-    moveFrom_ = hit.column;
-    moveTo_ = hit.column;
-    lastMouse_ = mouse;
+    gesture_.start(gesture::ColumnMove{hit.column, hit.column, mouse});
     if (autoScroll_ == nullptr) {
         autoScroll_ = new QTimer(this);
         autoScroll_->setInterval(kAutoScrollMs);
@@ -218,24 +169,27 @@ void TDBGridEh::startColumnMove(QPoint pressPoint, QPoint mouse) {
 }
 
 void TDBGridEh::updateMoveDestination(QPoint pos) {
+    auto* move = gesture_.get<gesture::ColumnMove>();
+    if (move == nullptr) return;
     int to = pos.x() < layout_.indicatorWidth() ? layout_.columnAtX(layout_.indicatorWidth())
                                                 : layout_.columnAtX(pos.x());
     if (to < 0) to = layout_.lastShownColumn();  // right of the last column
-    if (to < 0 || to == moveTo_) return;
-    moveTo_ = to;
+    if (to < 0 || to == move->to) return;
+    move->to = to;
     showDropMarker();
 }
 
 void TDBGridEh::autoScrollTick() {
-    if (mouseState_ != GridMouseState::ColumnMoving) {
+    const auto* move = gesture_.get<gesture::ColumnMove>();
+    if (move == nullptr) {
         autoScroll_->stop();
         return;
     }
     // Beyond the left or right edge the grid scrolls one column per tick.
     const int left = layout_.leftColumn();
-    if (lastMouse_.x() < layout_.indicatorWidth()) {
+    if (move->mouse.x() < layout_.indicatorWidth()) {
         layout_.setLeftColumn(left - 1);
-    } else if (lastMouse_.x() >= viewport()->width()) {
+    } else if (move->mouse.x() >= viewport()->width()) {
         layout_.setLeftColumn(left + 1);
     }
     if (layout_.leftColumn() == left) return;
@@ -244,9 +198,10 @@ void TDBGridEh::autoScrollTick() {
 }
 
 void TDBGridEh::followMouseWhileMoving() {
-    if (mouseState_ != GridMouseState::ColumnMoving) return;
-    moveTo_ = -1;  // the columns under the mouse may have changed
-    updateMoveDestination(lastMouse_);
+    auto* move = gesture_.get<gesture::ColumnMove>();
+    if (move == nullptr) return;
+    move->to = -1;  // the columns under the mouse may have changed
+    updateMoveDestination(move->mouse);
 }
 
 QWidget* TDBGridEh::dropMarker() const {
@@ -254,14 +209,15 @@ QWidget* TDBGridEh::dropMarker() const {
 }
 
 void TDBGridEh::showDropMarker() {
-    const int left = layout_.columnLeft(moveTo_);
+    const auto* move = gesture_.get<gesture::ColumnMove>();
+    const int left = move != nullptr ? layout_.columnLeft(move->to) : -1;
     if (left < 0) {
         if (dropMarker_) dropMarker_->hide();
         return;
     }
     // On the destination's right line when it lies right of the origin, else
     // on the line just left of it.
-    const int lineX = moveTo_ > moveFrom_ ? left + columns_[moveTo_].width - 1 : left - 1;
+    const int lineX = move->to > move->from ? left + columns_[move->to].width - 1 : left - 1;
     const QPoint top = viewport()->mapToGlobal(QPoint(lineX, -kDropMarkerOverhang));
     const QPoint bottom =
         viewport()->mapToGlobal(QPoint(lineX, viewport()->height() - 1 + kDropMarkerOverhang));
@@ -273,32 +229,60 @@ void TDBGridEh::showDropMarker() {
 }
 
 void TDBGridEh::cancelColumnGesture() {
-    if (mouseState_ == GridMouseState::ColumnSizing)
-        viewport()->update(QRect(sizingLine_ - 1, 0, 1, viewport()->height()));
+    if (const auto* sizing = gesture_.get<gesture::ColumnSizing>())
+        viewport()->update(QRect(sizing->line - 1, 0, 1, viewport()->height()));
+    const MouseGesture::Kind kind = gesture_.kind();
+    if (kind == MouseGesture::Kind::ColumnSizing || kind == MouseGesture::Kind::ColumnMove)
+        gesture_.end();
     if (autoScroll_ != nullptr) autoScroll_->stop();
     if (dropMarker_) dropMarker_->hide();
-    mouseState_ = GridMouseState::Normal;
-    sizingColumn_ = -1;
-    sizingLine_ = -1;
-    moveFrom_ = -1;
-    moveTo_ = -1;
 }
 
 void TDBGridEh::cancelTitleGestures() {
     cancelColumnGesture();
-    if (pressedTitle_ < 0) return;
-    invalidateTitleOf(pressedTitle_);
-    pressedTitle_ = -1;
-    pressedShown_ = false;
+    const auto* press = gesture_.get<gesture::TitlePress>();
+    if (press == nullptr) return;
+    const int column = press->column;
+    gesture_.end();
+    invalidateTitleOf(column);
 }
 
-void TDBGridEh::paintSizingLine(QPainter& p) {
-    if (mouseState_ != GridMouseState::ColumnSizing) return;
-    // An inverting line: it shows on any colour and goes with the next paint.
-    p.save();
-    p.setCompositionMode(QPainter::RasterOp_NotDestination);
-    p.fillRect(QRect(sizingLine_ - 1, 0, 1, viewport()->height()), Qt::black);
-    p.restore();
+// --- what the title row's gesture shows ----------------------------------------------
+
+TDBGridEh::GridMouseState TDBGridEh::mouseState() const {
+    switch (gesture_.kind()) {
+        case MouseGesture::Kind::ColumnSizing:
+            return GridMouseState::ColumnSizing;
+        case MouseGesture::Kind::ColumnMove:
+            return GridMouseState::ColumnMoving;
+        default:
+            return GridMouseState::Normal;
+    }
+}
+
+int TDBGridEh::pressedTitle() const {
+    const auto* press = gesture_.get<gesture::TitlePress>();
+    return press != nullptr ? press->column : -1;
+}
+
+bool TDBGridEh::titleShownPressed() const {
+    const auto* press = gesture_.get<gesture::TitlePress>();
+    return press != nullptr && press->shownPressed;
+}
+
+int TDBGridEh::sizingLineX() const {
+    const auto* sizing = gesture_.get<gesture::ColumnSizing>();
+    return sizing != nullptr ? sizing->line : -1;
+}
+
+int TDBGridEh::moveFrom() const {
+    const auto* move = gesture_.get<gesture::ColumnMove>();
+    return move != nullptr ? move->from : -1;
+}
+
+int TDBGridEh::moveTo() const {
+    const auto* move = gesture_.get<gesture::ColumnMove>();
+    return move != nullptr ? move->to : -1;
 }
 
 // --- widths and order ---------------------------------------------------------------
@@ -345,21 +329,6 @@ void TDBGridEh::moveColumn(int from, int to) {
     }
     placeEditor();
     if (onColumnMoved_) onColumnMoved_(*this, from, to);
-}
-
-void TDBGridEh::placeEditor() {
-    if (!editorOpen()) return;
-    const QRect cell = cellRect(currentCol_ + 1, currentDisplayRow());
-    if (cell.isEmpty()) {
-        closeEditor();
-    } else {
-        editor_->setGeometry(cell.adjusted(0, 0, -1, -1));
-    }
-}
-
-void TDBGridEh::hideEvent(QHideEvent* event) {
-    cancelTitleGestures();  // a hidden grid holds no mouse
-    QAbstractScrollArea::hideEvent(event);
 }
 
 }  // namespace grid

@@ -721,6 +721,41 @@ TEST_F(GridTitles, LosingTheMouseEndsEveryGesture) {
     EXPECT_EQ(fieldOrder()[1], "ComponentNo");
 }
 
+TEST_F(GridTitles, ARightButtonsReleaseEndsNoTitleGesture) {
+    loadTyped(3);
+    // The right button goes down first (any press ends the gesture under
+    // way) and comes up while the left one is held: the gesture goes on and
+    // the left button's release applies it.
+    const int titleY = title(1).top() + 3;
+    const struct {
+        const char* name;
+        QPoint from, to;
+        Mouse state;
+        int pressed;
+    } cases[] = {
+        {"click", titlePoint(2), titlePoint(2), Mouse::Normal, 2},
+        {"sizing", {boundary(1), titleY}, {boundary(1) + 30, titleY}, Mouse::ColumnSizing, -1},
+        {"move", titlePoint(1), titlePoint(3), Mouse::ColumnMoving, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mousePress(grid_->viewport(), Qt::RightButton, Qt::NoModifier, cellCenter(0, 1));
+        press(c.from);
+        moveTo(c.to);
+        QTest::mouseRelease(grid_->viewport(), Qt::RightButton, Qt::NoModifier, c.to);
+        EXPECT_EQ(grid_->mouseState(), c.state);
+        EXPECT_EQ(grid_->pressedTitle(), c.pressed);
+        release(c.to);
+        EXPECT_EQ(grid_->mouseState(), Mouse::Normal);
+    }
+    // The move took ComponentNo (the column sized) behind ComponentVer (the
+    // column clicked) and Station.
+    EXPECT_EQ(fieldOrder(), (std::vector<std::string>{"RowNum", "ComponentVer", "Station",
+                                                      "ComponentNo", "SuccessName", "FilePath"}));
+    EXPECT_EQ(grid_->column(1).sortMarker, kUp);
+    EXPECT_EQ(grid_->column(3).width, 230);
+}
+
 TEST_F(GridTitles, ADoubleClickOnATitleAdvancesTheMarkerOnce) {
     loadTyped(3);
     // Through the window, as the window system delivers it: press, release,
