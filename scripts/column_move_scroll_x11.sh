@@ -11,25 +11,11 @@
 # the folder given as the first argument).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-work=$(mktemp -d)
-trap 'kill $app 2>/dev/null; sleep 0.5; kill $wm $xvfb 2>/dev/null || true; rm -rf "$work/run"' EXIT
-
-mkdir -p "$work/run/Config"
-cp "$build/bin/ExportDxf" "$build/bin/libErrorInfo.so" "$work/run/"
+source scripts/x11-session.sh
+x11_prepare "${1:-build}"
 cp examples/DxfFiles.TXT "$work/run/"
-printf '[option]\r\nclose=0\r\n' > "$work/run/Config/Config.ini"
+x11_start :95 1280x900 openbox
 
-export DISPLAY=:95 XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp & xvfb=$!
-sleep 1
-openbox & wm=$!
-sleep 1
-(cd "$work/run" && ./ExportDxf) & app=$!
-sleep 4
-
-shot() { import -window root "$work/$1.png"; }
 # As in title_row_x11.sh: the title row at y = 193, 序号 centred at x = 280,
 # the right edge of 图号 at x = 495; the first record at y = 211.
 y=193

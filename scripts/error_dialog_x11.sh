@@ -7,22 +7,9 @@
 # the folder given as the first argument).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-work=$(mktemp -d)
-trap 'kill $app 2>/dev/null; sleep 0.5; kill $wm $xvfb 2>/dev/null || true; rm -rf "$work/run"' EXIT
-
-mkdir -p "$work/run/Config"
-cp "$build/bin/ExportDxf" "$build/bin/libErrorInfo.so" "$work/run/"
-printf '[option]\r\nclose=0\r\n' > "$work/run/Config/Config.ini"
-
-export DISPLAY=:91 XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp & xvfb=$!
-sleep 1
-openbox & wm=$!
-sleep 1
-(cd "$work/run" && ./ExportDxf) & app=$!
-sleep 4
+source scripts/x11-session.sh
+x11_prepare "${1:-build}"
+x11_start :91 1280x800 openbox
 
 import -window root "$work/screen.png"
 dialog=$(xdotool search --sync --name '执行过程出现以下错误' | head -1)

@@ -9,23 +9,11 @@
 # given as the first argument).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-work=$(mktemp -d)
-trap 'kill $app 2>/dev/null; sleep 0.5; kill $xvfb 2>/dev/null || true; rm -rf "$work/run"' EXIT
-
-mkdir -p "$work/run/Config"
-cp "$build/bin/ExportDxf" "$build/bin/libErrorInfo.so" "$work/run/"
+source scripts/x11-session.sh
+x11_prepare "${1:-build}"
 cp examples/DxfFiles.TXT "$work/run/"
-printf '[option]\r\nclose=0\r\n' > "$work/run/Config/Config.ini"
+x11_start :93 1280x800 none
 
-export DISPLAY=:93 XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp & xvfb=$!
-sleep 1
-(cd "$work/run" && ./ExportDxf) & app=$!
-sleep 4
-
-shot() { import -window root "$work/$1.png"; }
 shot start
 # Without a frame the main window (800 x 559) is centred at (240, 120): the
 # 图号 column at x = 396, the second record at y = 180.

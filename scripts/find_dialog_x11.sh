@@ -8,13 +8,8 @@
 # the folder given as the first argument).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-work=$(mktemp -d)
-trap 'kill $app 2>/dev/null; sleep 0.5; kill $wm $xvfb 2>/dev/null || true; rm -rf "$work/run"' EXIT
-
-mkdir -p "$work/run/Config"
-cp "$build/bin/ExportDxf" "$build/bin/libErrorInfo.so" "$work/run/"
-printf '[option]\r\nclose=0\r\n' > "$work/run/Config/Config.ini"
+source scripts/x11-session.sh
+x11_prepare "${1:-build}"
 # Forty lines, every third with a Chinese drawing number, every ninth failed.
 python3 - "$work/run/DxfFiles.TXT" <<'EOF'
 import sys
@@ -27,17 +22,8 @@ for i in range(1, 41):
         lines.append(f"{ok}*PART-{i:03d}*{'ABC'[i % 3]}*Station {i % 4 + 1}*/data/dxf/PART-{i:03d}.dxf")
 open(sys.argv[1], 'wb').write(('\r\n'.join(lines) + '\r\n').encode('gbk'))
 EOF
+x11_start :87 1280x800 openbox
 
-export DISPLAY=:87 XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp & xvfb=$!
-sleep 1
-openbox & wm=$!
-sleep 1
-(cd "$work/run" && ./ExportDxf) & app=$!
-sleep 4
-
-shot() { import -window root "$work/$1.png"; }
 # The main window (800 x 559) is centred: its 图号 column at x = 396 and
 # record 5 at y = 230 on a 1280 x 800 screen.
 xdotool mousemove 396 230 click 1
