@@ -17,6 +17,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/sqlite/sqliteengine.h"
+#include "data/sqlite/sqlitefunctions.h"
 #include "support/temp_dir.h"
 #include "text/text.h"
 
@@ -42,6 +43,8 @@ void fill(const std::string& path) {
     schema.close();
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) fail(db, "open");
+    // The schema's size checks call the engine's functions.
+    if (data::sqlite::registerFunctions(db) != SQLITE_OK) fail(db, "register functions");
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_prepare_v2(db,
