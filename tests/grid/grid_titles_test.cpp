@@ -248,16 +248,19 @@ TEST_F(GridTitles, AColumnThatCannotBeSortedReportsItAndKeepsTheMarkers) {
     EXPECT_EQ(grid_->pressedTitle(), -1);
 }
 
+// Collects the region of every paint a widget receives.
+struct PaintSpy : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
 TEST_F(GridTitles, AMarkerChangeRepaintsTheTitleRowOnly) {
     loadTyped(20);
     grab();
-    struct PaintSpy : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
-    } spy;
+    PaintSpy spy;
     grid_->viewport()->installEventFilter(&spy);
     QApplication::processEvents();
     spy.painted = QRegion();
@@ -274,13 +277,7 @@ TEST_F(GridTitles, AMarkerChangeRepaintsTheTitleRowOnly) {
 // region keeps off the titles and columns that stayed as they were.
 TEST_F(GridTitles, RepaintsCoverWhatChangedAndNoMore) {
     loadTyped(20);
-    struct PaintSpy : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
-    } spy;
+    PaintSpy spy;
     const int height = grid_->viewport()->height();
     auto strip = [&](int first, int last) {  // data columns first..last, full height
         const int left = title(first).left();
